@@ -1,0 +1,62 @@
+// new_game.cpp: start-up, a new game and the deal.
+#include "game/game_table.h"
+
+namespace trinero {
+
+namespace {
+constexpr std::int32_t kLevelValues[kModes] = {0, 6, 7, 10};
+}
+
+void GameTable::InitGame() {
+  s_.mode = kModeTwoPlayers;
+  for (std::int32_t m = 1; m < kModes; ++m) s_.cp_rate[m] = kLevelValues[m];
+  table_.OpenSounds();
+  table_.CheckModeItem(kModeTwoPlayers);
+  table_.LoadPictures();
+  NewGame();
+}
+
+void GameTable::NewGame() {
+  // A new game starts clean: a turn-back or a computer try left over from the
+  // old game must not reach into the new one.
+  table_.SetBackTimer(false);
+  table_.SetCpTimer(false);
+  table_.SetModeMenu(true);
+
+  for (std::int32_t p = 0; p < kCards; ++p) s_.card_taken[p] = 0;
+  for (std::int32_t p = 0; p < kCards; ++p) s_.cp_memory[p] = kUnseen;
+  s_.game_end = 0;
+  s_.turn = 0;
+  s_.pair_made = 0;
+  s_.up_count = 0;
+  s_.point[0] = 0;
+  s_.point[1] = 0;
+  table_.ShowPoints(s_.point[0], s_.point[1]);
+  table_.SetMarkers("●", "");
+  table_.HideBanner();
+  LockCards(0);
+  DealCards();
+  table_.DrawFaces(s_.card_pic);
+  table_.SetNumbers(s_.card_pic);
+}
+
+void GameTable::DealCards() {
+  SeedRandom();
+  std::array<std::int32_t, kPictures> dealt{};
+  for (std::int32_t p = 0; p < kCards; ++p) {
+    for (;;) {
+      const std::int32_t k = RandomBelow(kPictures);
+      if (dealt[k] == kCardsPerPicture) continue;
+      s_.card_pic[p] = k;
+      ++dealt[k];
+      break;
+    }
+  }
+}
+
+void GameTable::SeedRandom() {
+  // time() truncated to 32 bits, as the game has always seeded its deals.
+  random_.seed(static_cast<std::uint32_t>(clock_.now()));
+}
+
+}  // namespace trinero

@@ -1,0 +1,55 @@
+// turn_flow.cpp: the turn-back after a miss or the last pair, the table lock,
+// and the mode commands that hand 2P to a person or the computer.
+#include "game/game_table.h"
+
+namespace trinero {
+
+void GameTable::Tmr_backTimer() {
+  table_.SetBackTimer(false);
+  s_.up_count = 0;
+  if (s_.pair_made == 0) {
+    s_.turn += 1;
+    if (s_.turn == kPlayers || s_.game_end == 1) s_.turn = 0;
+    if (s_.game_end == 0) {
+      if (s_.turn == 0) {
+        table_.SetMarkers("●", "");
+      } else {
+        table_.SetMarkers("", "●");
+      }
+    }
+  }
+  for (std::int32_t p = 0; p < kCards; ++p) {
+    if (s_.card_taken[p] == 0) table_.FaceDown(p);
+  }
+  if (s_.mode == kModeTwoPlayers || s_.turn == 0) {
+    table_.SetModeMenu(true);
+    LockCards(0);
+  } else {
+    StartCpTurn();
+  }
+}
+
+void GameTable::LockCards(std::int32_t lock) {
+  if (lock == 1) {
+    for (std::int32_t p = 0; p < kCards; ++p) table_.LockCard(p);
+  } else if (lock == 0) {
+    for (std::int32_t p = 0; p < kCards; ++p) {
+      if (s_.card_taken[p] == 0) table_.UnlockCard(p);
+    }
+  }
+}
+
+void GameTable::chooseMode(std::int32_t m) {
+  table_.CheckModeItem(m);
+  s_.mode = m;
+  // The computer takes over at once only when it is 2P's move right now; a
+  // pending turn-back (a miss, or the game's last pair) hands over by itself.
+  if (m > kModeTwoPlayers && computerMayPlay()) StartCpTurn();
+}
+
+bool GameTable::computerMayPlay() const {
+  return s_.turn == 1 && s_.mode > kModeTwoPlayers && s_.game_end == 0 &&
+         s_.up_count < kCardsPerTry;
+}
+
+}  // namespace trinero

@@ -1,0 +1,139 @@
+// Start-up, a new game and the deal.
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+
+#include <algorithm>
+
+#include "fake_table.h"
+
+namespace trinero {
+namespace {
+
+using testing::TableFixture;
+
+TEST(Deal, KnownSecondLaysOutTheKnownTableWithFortyOneDraws) {
+  TableFixture f(1000000000);
+  f.game.InitGame();
+  const CardRow expected{9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
+  EXPECT_EQ(f.game.state().card_pic, expected);
+  EXPECT_EQ(f.table.faces, expected);
+
+  Random after41;
+  after41.seed(1000000000);
+  for (int i = 0; i < 41; ++i) after41.draw();
+  EXPECT_EQ(f.game.random(), after41);
+}
+
+TEST(Deal, TwoDealsInTheSameSecondAreEqualAndTheNextSecondDiffers) {
+  TableFixture f(1700000000);
+  f.game.InitGame();
+  const CardRow first = f.game.state().card_pic;
+  f.game.NewGame();
+  EXPECT_EQ(f.game.state().card_pic, first);
+  f.clock.seconds += 1;
+  f.game.NewGame();
+  EXPECT_NE(f.game.state().card_pic, first);
+}
+
+TEST(Deal, EveryPictureLiesOnExactlyTwoPositions) {
+  TableFixture f;
+  f.game.InitGame();
+  for (std::int64_t second = 0; second < 2000; ++second) {
+    f.clock.seconds = 1600000000 + second * 7919;
+    f.game.NewGame();
+    const auto& pic = f.game.state().card_pic;
+    for (std::int32_t k = 0; k < kPictures; ++k) {
+      ASSERT_EQ(std::count(pic.begin(), pic.end(), k), 2) << "second " << f.clock.seconds;
+    }
+  }
+}
+
+TEST(StartUp, CallsTheWindowInOrderAndLeavesAFreshTable) {
+  TableFixture f;
+  f.game.InitGame();
+  ASSERT_EQ(f.table.calls.size(), 31u);
+  std::vector<std::string> head(f.table.calls.begin(), f.table.calls.begin() + 9);
+  EXPECT_EQ(head, (std::vector<std::string>{"OpenSounds", "CheckModeItem 0", "LoadPictures",
+                                           "BackTimer 0", "CpTimer 0", "SetModeMenu 1",
+                                           "ShowPoints 0 0", "SetMarkers ●|", "HideBanner"}));
+  EXPECT_EQ(f.table.calls[9], "UnlockCard 0");
+  EXPECT_EQ(f.table.calls[28], "UnlockCard 19");
+  EXPECT_EQ(f.table.calls[29], "DrawFaces");
+  EXPECT_EQ(f.table.calls[30], "SetNumbers");
+
+  const auto& s = f.game.state();
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.cp_rate[1], 6);
+  EXPECT_EQ(s.cp_rate[2], 7);
+  EXPECT_EQ(s.cp_rate[3], 10);
+  EXPECT_EQ(s.turn, 0);
+  EXPECT_EQ(s.up_count, 0);
+  EXPECT_EQ(s.game_end, 0);
+  EXPECT_TRUE(std::all_of(s.cp_memory.begin(), s.cp_memory.end(), [](auto m) { return m == kUnseen; }));
+  EXPECT_EQ(f.table.checked_mode, 0);
+  EXPECT_EQ(f.table.points0, "0");
+  EXPECT_EQ(f.table.points1, "0");
+  EXPECT_FALSE(f.table.banner_shown);
+  EXPECT_FALSE(f.table.anyTimerRunning());
+}
+
+struct StartUpFailure {
+  const char* name;
+  bool sounds_fail;
+  std::vector<std::string> calls;
+};
+
+class StartUpFails : public ::testing::TestWithParam<StartUpFailure> {};
+
+TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
+  TableFixture f;
+  if (GetParam().sounds_fail) {
+    f.table.fail_open_sounds = "no sound";
+  } else {
+    f.table.fail_load_pictures = "no picture";
+  }
+  EXPECT_THROW(f.game.InitGame(), std::runtime_error);
+  EXPECT_EQ(f.table.calls, GetParam().calls);
+  // No game was dealt: the window keeps what it showed when it was created.
+  EXPECT_EQ(f.table.points0, "10");
+  EXPECT_EQ(f.table.marker1, "●");
+  // "スタート" still deals a playable game.
+  f.game.NewGame();
+  EXPECT_EQ(f.table.points0, "0");
+  const auto pair = f.pairOf(4);
+  f.game.TurnUp(pair[0]);
+  f.game.TurnUp(pair[1]);
+  EXPECT_EQ(f.game.state().point[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , StartUpFails,
+    ::testing::Values(StartUpFailure{"Sounds", true, {"OpenSounds"}},
+                      StartUpFailure{"Pictures", false, {"OpenSounds", "CheckModeItem 0", "LoadPictures"}}),
+    testing::CaseName{});
+
+TEST(NewGame, InTheMiddleOfATryTurnsEverythingDownWithOneToMove) {
+  TableFixture f;
+  f.game.InitGame();
+  const auto pair = f.pairOf(2);
+  f.game.TurnUp(pair[0]);
+  f.game.TurnUp(pair[1]);  // 1P scores
+  f.game.TurnUp(f.missOf()[0]);
+  f.game.Mmn_cp_3Click();
+  f.game.NewGame();
+
+  const auto& s = f.game.state();
+  EXPECT_EQ(s.up_count, 0);
+  EXPECT_EQ(s.turn, 0);
+  EXPECT_EQ(s.point[0], 0);
+  EXPECT_EQ(s.mode, 3);  // the mode and its mark survive
+  EXPECT_EQ(f.table.checked_mode, 3);
+  EXPECT_EQ(f.table.faceUpCount(), 0);
+  EXPECT_TRUE(std::all_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
+  EXPECT_EQ(f.table.marker0, "●");
+  EXPECT_EQ(f.table.marker1, "");
+}
+
+}  // namespace
+}  // namespace trinero

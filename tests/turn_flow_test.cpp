@@ -1,0 +1,172 @@
+// The turn-back, the mode commands, and a new game that always starts clean.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fake_table.h"
+
+namespace trinero {
+namespace {
+
+using testing::TableFixture;
+
+class TurnFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { f.game.InitGame(); }
+
+  void miss() {
+    const auto m = f.missOf();
+    f.game.TurnUp(m[0]);
+    f.game.TurnUp(m[1]);
+  }
+  bool onlyUntakenEnabled() const {
+    for (std::int32_t p = 0; p < kCards; ++p) {
+      if (f.table.enabled[p] != (f.game.state().card_taken[p] == 0)) return false;
+    }
+    return true;
+  }
+  bool noneEnabled() const {
+    return std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; });
+  }
+
+  TableFixture f;
+};
+
+TEST_F(TurnFlow, MissPassesTheTurnBetweenTwoPeopleOneSecondLater) {
+  miss();
+  f.table.advanceTo(999);
+  EXPECT_EQ(f.table.faceUpCount(), 2);
+  f.table.advanceTo(1000);
+  EXPECT_EQ(f.table.faceUpCount(), 0);
+  EXPECT_EQ(f.game.state().turn, 1);
+  EXPECT_EQ(f.table.marker0, "");
+  EXPECT_EQ(f.table.marker1, "●");
+  EXPECT_TRUE(f.table.mode_menu);
+  EXPECT_TRUE(onlyUntakenEnabled());
+  EXPECT_FALSE(f.table.anyTimerRunning());
+
+  miss();  // 2P at the mouse misses too
+  f.table.advanceTo(2000);
+  EXPECT_EQ(f.game.state().turn, 0);
+  EXPECT_EQ(f.table.marker0, "●");
+  EXPECT_EQ(f.table.marker1, "");
+}
+
+TEST_F(TurnFlow, ModeChosenOnOnePsTurnOnlyMarksIt) {
+  f.table.calls.clear();
+  f.game.Mmn_cp_2Click();
+  EXPECT_EQ(f.table.calls, std::vector<std::string>{"CheckModeItem 2"});
+  EXPECT_EQ(f.game.state().mode, 2);
+  EXPECT_FALSE(f.table.anyTimerRunning());
+
+  // "２P" again before 2P's turn: 2P's next turn goes to a person.
+  f.game.Mmn_2pClick();
+  miss();
+  f.table.advanceTo(1000);
+  EXPECT_EQ(f.game.state().turn, 1);
+  EXPECT_TRUE(onlyUntakenEnabled());
+  EXPECT_FALSE(f.table.cp.due);
+}
+
+TEST_F(TurnFlow, ComputerLevelOnAPersonsTwoPTurnTakesOverAtOnce) {
+  miss();
+  f.table.advanceTo(1000);
+  f.game.Mmn_cp_1Click();
+  EXPECT_TRUE(noneEnabled());
+  EXPECT_FALSE(f.table.mode_menu);
+  ASSERT_TRUE(f.table.cp.due);
+  EXPECT_EQ(*f.table.cp.due, 2000);
+  f.table.advanceTo(2000);
+  EXPECT_EQ(f.game.state().up_count, 1);
+}
+
+// The computer takes over a try that a person as 2P began: the tick that
+// turns up the second card is the last of the try.
+TEST_F(TurnFlow, ComputerFinishesTheTryAPersonAsTwoPBegan) {
+  miss();
+  f.table.advanceTo(1000);
+  const std::int32_t first = f.missOf()[0];
+  f.game.TurnUp(first);
+  f.game.Mmn_cp_3Click();
+  EXPECT_TRUE(noneEnabled());
+  f.table.advanceTo(2000);
+  const auto& s = f.game.state();
+  EXPECT_NE(s.up_card[1], first);
+  EXPECT_TRUE(f.table.face_up[first]);
+  if (s.pair_made == 0) {
+    // A miss: the computer's timer stops with that card, and the turn-back
+    // alone follows.
+    EXPECT_FALSE(f.table.cp.due);
+    f.table.advanceTo(3000);
+    EXPECT_EQ(s.turn, 0);
+    EXPECT_EQ(s.up_count, 0);
+    EXPECT_FALSE(f.table.anyTimerRunning());
+  }
+}
+
+TEST_F(TurnFlow, ComputerLevelWhileTwoPsMissWaitsTakesEffectNextTurn) {
+  miss();
+  f.table.advanceTo(1000);
+  miss();  // 2P, a person, misses
+  f.game.Mmn_cp_3Click();
+  EXPECT_FALSE(f.table.cp.due);  // not while the miss is on show
+  f.table.advanceTo(2000);
+  EXPECT_EQ(f.game.state().turn, 0);
+  EXPECT_TRUE(onlyUntakenEnabled());
+  EXPECT_TRUE(f.table.mode_menu);
+  f.table.advanceTo(5000);
+  EXPECT_EQ(f.table.faceUpCount(), 0);  // nothing played on 1P's turn
+
+  miss();  // 1P misses: now the computer plays 2P
+  f.table.advanceTo(6000);
+  EXPECT_TRUE(f.table.cp.due);
+  EXPECT_FALSE(f.table.mode_menu);
+}
+
+TEST_F(TurnFlow, ComputerLevelAfterTwoPsLastPairStartsNothing) {
+  // 1P misses, then 2P (a person) takes all ten pairs.
+  miss();
+  f.table.advanceTo(1000);
+  for (std::int32_t k = 0; k < kPictures; ++k) {
+    const auto pair = f.pairOf(k);
+    f.game.TurnUp(pair[0]);
+    f.game.TurnUp(pair[1]);
+  }
+  ASSERT_EQ(f.game.state().game_end, 1);
+  f.game.Mmn_cp_2Click();
+  EXPECT_FALSE(f.table.cp.due);
+  f.table.advanceTo(2000);
+  EXPECT_EQ(f.game.state().turn, 0);
+  EXPECT_FALSE(f.table.anyTimerRunning());
+  EXPECT_EQ(f.table.banner_text, "2P WIN!");
+}
+
+TEST_F(TurnFlow, StartWhileAMissWaitsCancelsTheTurnBack) {
+  miss();
+  f.game.NewGame();
+  const std::int32_t card = f.missOf()[0];
+  f.game.TurnUp(card);
+  f.table.advanceTo(5000);
+  EXPECT_EQ(f.game.state().turn, 0);  // 1P keeps the first move
+  EXPECT_TRUE(f.table.face_up[card]);
+  EXPECT_EQ(f.game.state().up_count, 1);
+  EXPECT_EQ(f.table.marker0, "●");
+}
+
+TEST_F(TurnFlow, StartDuringTheComputersTurnStopsIt) {
+  f.game.Mmn_cp_3Click();
+  miss();
+  f.table.advanceTo(2000);  // the computer's first card is up
+  ASSERT_EQ(f.game.state().turn, 1);
+  ASSERT_EQ(f.game.state().up_count, 1);
+  f.game.NewGame();
+  EXPECT_FALSE(f.table.anyTimerRunning());
+  EXPECT_TRUE(f.table.mode_menu);
+  EXPECT_TRUE(onlyUntakenEnabled());
+  f.table.advanceTo(10000);
+  EXPECT_EQ(f.table.faceUpCount(), 0);
+  EXPECT_EQ(f.game.state().turn, 0);
+}
+
+}  // namespace
+}  // namespace trinero
