@@ -1,0 +1,301 @@
+// form1.cpp: the window's controls, where they lie and what they look like,
+// and the table operations carried out on them.
+#include "ui/form1.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <ctime>
+
+#include "ui/card_controls.h"
+#include "ui/picture_list.h"
+#include "ui/sound_player.h"
+#include "ui/tick_timer.h"
+
+namespace trinero {
+
+namespace {
+
+constexpr int kClientWidth = 640, kClientHeight = 460;
+constexpr QPoint kWindowPlace{192, 108};
+
+// The table: card p lies in row p / 5, column p % 5.
+constexpr int kTableLeft = 88, kTableTop = 16, kColumnStep = 96, kRowStep = 112;
+constexpr QRect kNumberLabel{64, 80, 25, 25};
+
+const char* const kCardPanelNames[kCards] = {
+    "Pnl_card_0",  "Pnl_card_1",  "Pnl_card_2",  "Pnl_card_3",  "Pnl_card_4",
+    "Pnl_card_5",  "Pnl_card_6",  "Pnl_card_7",  "Pnl_card_8",  "Pnl_card_9",
+    "Pnl_card_10", "Pnl_card_11", "Pnl_card_12", "Pnl_card_13", "Pnl_card_14",
+    "Pnl_card_15", "Pnl_card_16", "Pnl_card_17", "Pnl_card_18", "Pnl_card_19"};
+
+// Panels lie one above the other in the order the table was first laid out:
+// the first column top to bottom, then the rest row by row.
+constexpr std::array<int, kCards> kStackingOrder{0, 5, 10, 15, 1,  2,  3,  4,  6,  7,
+                                                 8, 9, 11, 12, 13, 14, 16, 17, 18, 19};
+
+const char* const kModeItemNames[kModes] = {"Mmn_2p", "Mmn_cp_1", "Mmn_cp_2", "Mmn_cp_3"};
+const char* const kModeCaptions[kModes] = {"２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"};
+
+// The window's typeface, or its metric-compatible stand-in where it is missing.
+QFont gameFont(int characterHeight, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                    QStringLiteral("VL PGothic"), QStringLiteral("sans-serif")});
+  font.setPixelSize(characterHeight);
+  font.setBold(bold);
+  return font;
+}
+
+QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(geometry);
+  return label;
+}
+
+QString nativePath(const QString& relative) { return QDir::toNativeSeparators(relative); }
+
+QString text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+std::int64_t SystemClock::now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+TForm1::TForm1(ErrorSink report, SecondsClock& clock)
+    : report_(std::move(report)), game_(*this, clock) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
+  setFont(gameFont(12, false));
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+
+  // The controls keep their places when the window is resized; scroll bars
+  // appear when it is smaller than the table.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ClientArea"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* client = new QWidget;
+  client->setObjectName(QStringLiteral("Client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  scroll->setWidget(client);
+  setCentralWidget(scroll);
+
+  buildTable(client);
+  buildMenu();
+
+  Tmr_back = new TickTimer("Tmr_back", kTickMs, this);
+  Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
+  connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
+  connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
+  Mpr_turnup = new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")), this);
+  Mpr_ok = new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), this);
+  Iml_pic = new PictureList(this);
+
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  move(kWindowPlace);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildTable(QWidget* client) {
+  // Drawn on the window itself, below every panel.
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"), {40, 184, 17, 17}, client);
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"), {592, 184, 17, 17}, client);
+  for (QLabel* marker : Lbl_turn) {
+    marker->setFont(gameFont(19, false));
+    marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  Img_bpic = new PictureBox("Img_bpic", {0, 296, kPictureWidth, kPictureHeight}, client);
+  Img_bpic->hide();
+
+  for (const int p : kStackingOrder) {
+    const int row = p / kColumns, column = p % kColumns;
+    const QRect place(kTableLeft + kColumnStep * column, kTableTop + kRowStep * row, kPictureWidth,
+                      kPictureHeight);
+    auto* panel = new RaisedPanel(kCardPanelNames[p], place, client);
+    panel->setAutoFillBackground(true);
+    const QByteArray suffix = QByteArray::number(p);
+    auto* face = new PictureBox(("Img_cpic_" + suffix).constData(), {0, 0, kPictureWidth, kPictureHeight},
+                                panel);
+    auto* number = makeLabel(("Lbl_nbr_" + suffix).constData(),
+                             p == 0 ? QStringLiteral("10") : QStringLiteral("13"), kNumberLabel, panel);
+    number->setFont(gameFont(27, true));
+    number->setAlignment(Qt::AlignCenter);
+    number->setAutoFillBackground(true);
+    QPalette white = number->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    number->setPalette(white);
+
+    for (QObject* control : std::initializer_list<QObject*>{panel, face, number}) {
+      control->setProperty("Tag", p);
+    }
+    panel->click.onClick = [this, panel] { Pnl_card_Click(panel); };
+    face->click.onClick = [this, face] { Pnl_card_Click(face); };
+    Pnl_card[p] = panel;
+    Img_cpic[p] = face;
+    Lbl_nbr[p] = number;
+  }
+
+  auto* panel1 = new RaisedPanel("Panel1", {16, 208, 65, 57}, client);
+  auto* panel2 = new RaisedPanel("Panel2", {568, 206, 65, 57}, client);
+  const std::array<RaisedPanel*, kPlayers> scorePanels{panel1, panel2};
+  const char* const playerNames[kPlayers] = {"Label1", "Label2"};
+  const char* const pointNames[kPlayers] = {"Lbl_pnt_0", "Lbl_pnt_1"};
+  for (int player = 0; player < kPlayers; ++player) {
+    QLabel* name = makeLabel(playerNames[player], QStringLiteral("%1P").arg(player + 1), {8, 8, 13, 12},
+                             scorePanels[player]);
+    name->adjustSize();
+    Lbl_pnt[player] = makeLabel(pointNames[player], QStringLiteral("10"), {24, 24, 30, 27},
+                                scorePanels[player]);
+    Lbl_pnt[player]->setFont(gameFont(27, true));
+    Lbl_pnt[player]->setAlignment(Qt::AlignCenter);
+    Lbl_pnt[player]->adjustSize();
+  }
+
+  Pnl_bf = new RaisedPanel("Pnl_bf", {120, 192, 417, 81}, client);
+  Pnl_bf->setAutoFillBackground(true);
+  Lbl_bf = makeLabel("Lbl_bf", QStringLiteral("YOU WIN!"), {8, 9, 401, 64}, Pnl_bf);
+  Lbl_bf->setFont(gameFont(64, true));
+  Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Pnl_bf->hide();
+}
+
+void TForm1::buildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* system = bar->addMenu(QStringLiteral("システム"));
+  system->setObjectName(QStringLiteral("N1"));
+  QAction* start = system->addAction(QStringLiteral("スタート"));
+  start->setObjectName(QStringLiteral("Mmn_start"));
+  connect(start, &QAction::triggered, this, [this] { Mmn_startClick(); });
+  QAction* end = system->addAction(QStringLiteral("終了"));
+  end->setObjectName(QStringLiteral("Mmn_end"));
+  connect(end, &QAction::triggered, this, [this] { Mmn_endClick(); });
+
+  Mmn_mode = bar->addMenu(QStringLiteral("モード"));
+  Mmn_mode->setObjectName(QStringLiteral("Mmn_mode"));
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  void (GameTable::*const handlers[kModes])() = {&GameTable::Mmn_2pClick, &GameTable::Mmn_cp_1Click,
+                                                 &GameTable::Mmn_cp_2Click, &GameTable::Mmn_cp_3Click};
+  for (int m = 0; m < kModes; ++m) {
+    QAction* item = Mmn_mode->addAction(QString::fromUtf8(kModeCaptions[m]));
+    item->setObjectName(QString::fromLatin1(kModeItemNames[m]));
+    item->setCheckable(true);
+    group->addAction(item);
+    const auto handler = handlers[m];
+    connect(item, &QAction::triggered, this, [this, handler] { handle(handler); });
+    Mmn_modeItem[m] = item;
+  }
+}
+
+// ---- event handlers ---------------------------------------------------------
+
+void TForm1::handle(void (GameTable::*handler)()) {
+  guarded(report_, [&] { (game_.*handler)(); });
+}
+
+void TForm1::FormCreate() { handle(&GameTable::InitGame); }
+
+void TForm1::Pnl_card_Click(QObject* sender) {
+  const std::int32_t p = sender->property("Tag").toInt();
+  guarded(report_, [&] { game_.TurnUp(p); });
+}
+
+void TForm1::Mmn_startClick() { handle(&GameTable::NewGame); }
+void TForm1::Mmn_endClick() { close(); }
+void TForm1::Tmr_backTimer() { handle(&GameTable::Tmr_backTimer); }
+void TForm1::Tmr_cpTimer() { handle(&GameTable::Tmr_cpTimer); }
+
+// ---- table operations -------------------------------------------------------
+
+void TForm1::FaceUp(std::int32_t p) {
+  Lbl_nbr[p]->setVisible(true);
+  Img_cpic[p]->setVisible(true);
+}
+
+void TForm1::FaceDown(std::int32_t p) {
+  Lbl_nbr[p]->setVisible(false);
+  Img_cpic[p]->setVisible(false);
+}
+
+void TForm1::LockCard(std::int32_t p) {
+  Pnl_card[p]->setEnabled(false);
+  Img_cpic[p]->setEnabled(false);
+}
+
+void TForm1::UnlockCard(std::int32_t p) {
+  Pnl_card[p]->setEnabled(true);
+  Img_cpic[p]->setEnabled(true);
+}
+
+void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
+  const std::int32_t points[kPlayers] = {point0, point1};
+  for (int player = 0; player < kPlayers; ++player) {
+    Lbl_pnt[player]->setText(QString::number(points[player]));
+    Lbl_pnt[player]->adjustSize();  // sized to its text, left edge kept
+  }
+}
+
+void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
+  Lbl_turn[0]->setText(text(marker0));
+  Lbl_turn[1]->setText(text(marker1));
+}
+
+void TForm1::ShowBanner(std::string_view banner) {
+  Lbl_bf->setText(text(banner));
+  Pnl_bf->setVisible(true);
+}
+
+void TForm1::HideBanner() { Pnl_bf->setVisible(false); }
+
+void TForm1::PlayTurnUp() { Mpr_turnup->rewindAndPlay(); }
+void TForm1::PlayOk() { Mpr_ok->rewindAndPlay(); }
+
+void TForm1::OpenSounds() {
+  Mpr_turnup->open();
+  Mpr_ok->open();
+}
+
+void TForm1::SetModeMenu(bool on) { Mmn_mode->menuAction()->setEnabled(on); }
+
+void TForm1::CheckModeItem(std::int32_t m) { Mmn_modeItem[m]->setChecked(true); }
+
+void TForm1::LoadPictures() {
+  for (int n = 0; n < kPictures; ++n) {
+    const QString path = nativePath(QStringLiteral("date/pic/pic_%1.bmp").arg(n));
+    Img_bpic->setPicture(loadBitmap(path));
+    Iml_pic->add(Img_bpic->canvas());
+  }
+}
+
+void TForm1::DrawFaces(const CardRow& card_pic) {
+  for (PictureBox* face : Img_cpic) face->setVisible(false);
+  for (int p = 0; p < kCards; ++p) {
+    // A picture that never loaded draws nothing: the face gets whatever the
+    // work image holds.
+    Iml_pic->draw(Img_bpic->canvas(), card_pic[p]);
+    Img_cpic[p]->setPicture(Img_bpic->canvas());
+  }
+}
+
+void TForm1::SetNumbers(const CardRow& card_pic) {
+  for (int p = 0; p < kCards; ++p) Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
+  for (QLabel* number : Lbl_nbr) number->setVisible(false);
+}
+
+void TForm1::SetBackTimer(bool on) { Tmr_back->setEnabled(on); }
+void TForm1::SetCpTimer(bool on) { Tmr_cp->setEnabled(on); }
+
+}  // namespace trinero

@@ -1,0 +1,95 @@
+// form1.h: the game's one window. It lays out the table, the score panels,
+// the banner and the menu, carries out the table operations on them, and
+// passes every click, menu command and timer tick to the rules.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "game/game_table.h"
+#include "ui/error_box.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace trinero {
+
+class PictureBox;
+class PictureList;
+class RaisedPanel;
+class SoundPlayer;
+class TickTimer;
+
+// The clock every deal is seeded from.
+class SystemClock : public SecondsClock {
+ public:
+  std::int64_t now() override;
+};
+
+class TForm1 : public QMainWindow, private TableOperations {
+ public:
+  // Builds every control, then runs the start-up (FormCreate). An error of
+  // the start-up goes to `report`; the window still opens.
+  TForm1(ErrorSink report, SecondsClock& clock);
+  ~TForm1() override;
+
+  // Event handlers, each run under the error guard.
+  void FormCreate();
+  void Pnl_card_Click(QObject* sender);
+  void Mmn_startClick();
+  void Mmn_endClick();
+  void Tmr_backTimer();
+  void Tmr_cpTimer();
+
+  const GameTable& game() const { return game_; }
+
+ private:
+  void buildTable(QWidget* client);
+  void buildMenu();
+  void handle(void (GameTable::*handler)());
+
+  // The table operations.
+  void FaceUp(std::int32_t p) override;
+  void FaceDown(std::int32_t p) override;
+  void LockCard(std::int32_t p) override;
+  void UnlockCard(std::int32_t p) override;
+  void ShowPoints(std::int32_t point0, std::int32_t point1) override;
+  void SetMarkers(std::string_view marker0, std::string_view marker1) override;
+  void ShowBanner(std::string_view text) override;
+  void HideBanner() override;
+  void PlayTurnUp() override;
+  void PlayOk() override;
+  void OpenSounds() override;
+  void SetModeMenu(bool on) override;
+  void CheckModeItem(std::int32_t m) override;
+  void LoadPictures() override;
+  void DrawFaces(const CardRow& card_pic) override;
+  void SetNumbers(const CardRow& card_pic) override;
+  void SetBackTimer(bool on) override;
+  void SetCpTimer(bool on) override;
+
+  ErrorSink report_;
+  GameTable game_;
+
+  std::array<RaisedPanel*, kCards> Pnl_card{};
+  std::array<PictureBox*, kCards> Img_cpic{};
+  std::array<QLabel*, kCards> Lbl_nbr{};
+  std::array<QLabel*, kPlayers> Lbl_pnt{};
+  std::array<QLabel*, kPlayers> Lbl_turn{};
+  RaisedPanel* Pnl_bf = nullptr;
+  QLabel* Lbl_bf = nullptr;
+  PictureBox* Img_bpic = nullptr;
+
+  QMenu* Mmn_mode = nullptr;
+  std::array<QAction*, kModes> Mmn_modeItem{};  // Mmn_2p, Mmn_cp_1 .. Mmn_cp_3
+
+  TickTimer* Tmr_back = nullptr;
+  TickTimer* Tmr_cp = nullptr;
+  SoundPlayer* Mpr_turnup = nullptr;
+  SoundPlayer* Mpr_ok = nullptr;
+  PictureList* Iml_pic = nullptr;
+};
+
+}  // namespace trinero

@@ -1,0 +1,35 @@
+// picture_list.h: the ten card pictures, read from their bitmap files once
+// at start-up, picture k as image k.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+namespace trinero {
+
+inline constexpr int kPictureWidth = 89;
+inline constexpr int kPictureHeight = 105;
+
+// Reads one card picture from a Windows bitmap; throws PlatformError when the
+// file cannot be opened, is not a valid bitmap or is not 89 x 105. The size is
+// read from the header first, so a bitmap that claims to be huge costs nothing.
+QImage loadBitmap(const QString& path);
+
+class PictureList : public QObject {
+ public:
+  explicit PictureList(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Iml_pic")); }
+
+  // Appends a card picture; throws PlatformError when it is not 89 x 105.
+  void add(const QImage& picture);
+  int count() const { return static_cast<int>(images_.size()); }
+  // Paints image `index` at the top left of `target`; an index the list does
+  // not hold paints nothing.
+  void draw(QImage& target, int index) const;
+
+ private:
+  QVector<QImage> images_;
+};
+
+}  // namespace trinero
