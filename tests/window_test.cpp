@@ -1,0 +1,448 @@
+// The game window: where everything lies, what it says, and what a player
+// sees when cards are clicked, on the offscreen platform.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "ui/card_controls.h"
+#include "ui/error_box.h"
+#include "ui/picture_list.h"
+#include "ui/tick_timer.h"
+#include "window_fixture.h"
+
+using trinero::PictureBox;
+using trinero::TForm1;
+using trinero::testing::WindowInFolder;
+
+namespace {
+
+template <typename T = QWidget>
+T* child(QObject& form, const QString& name) {
+  T* found = form.findChild<T*>(name);
+  if (!found) qFatal("no control named %s", qPrintable(name));
+  return found;
+}
+
+QString textOf(QObject& form, const QString& name) { return child<QLabel>(form, name)->text(); }
+
+void clickCard(TForm1& form, int p) {
+  QWidget* panel = child(form, QStringLiteral("Pnl_card_%1").arg(p));
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+// Both cards of picture k on the known deal of the fixed clock.
+constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
+QList<int> cardsOf(int k) {
+  QList<int> at;
+  for (int p = 0; p < 20; ++p) {
+    if (kDeal[p] == k) at << p;
+  }
+  return at;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void layout_data();
+  void layout();
+  void windowPlaceSizeAndTitle();
+  void captions_data();
+  void captions();
+  void freshStart();
+  void clickOnPanelAndOnFaceReachTheSameCard_data();
+  void clickOnPanelAndOnFaceReachTheSameCard();
+  void turningUpShowsThePictureAndNumberDealt_data();
+  void turningUpShowsThePictureAndNumberDealt();
+  void missIsLockedThenTurnedBackByTheTick();
+  void lastPairShowsBannerAndMarkers();
+  void modeMenuGreyedDuringTheComputersTurn();
+  void modeItemsAreOneExclusiveGroup();
+  void pointsLabelSizesToItsText();
+  void errorBoxText_data();
+  void errorBoxText();
+  void guardReportsAndGoesOn();
+  void timerSwitchedOnWhileRunningKeepsItsPeriod();
+  void startUpWithAPictureMissing();
+  void startUpWithNoDateFolder();
+  void startUpWithThePairSoundMissing();
+  void endClosesTheWindow();
+};
+
+void WindowTest::layout_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::newRow("card 0") << "Pnl_card_0" << QRect(88, 16, 89, 105);
+  QTest::newRow("card 7") << "Pnl_card_7" << QRect(280, 128, 89, 105);
+  QTest::newRow("card 19") << "Pnl_card_19" << QRect(472, 352, 89, 105);
+  QTest::newRow("face 7") << "Img_cpic_7" << QRect(0, 0, 89, 105);
+  QTest::newRow("number 7") << "Lbl_nbr_7" << QRect(64, 80, 25, 25);
+  QTest::newRow("1P panel") << "Panel1" << QRect(16, 208, 65, 57);
+  QTest::newRow("2P panel") << "Panel2" << QRect(568, 206, 65, 57);
+  QTest::newRow("1P marker") << "Lbl_turn_0" << QRect(40, 184, 17, 17);
+  QTest::newRow("2P marker") << "Lbl_turn_1" << QRect(592, 184, 17, 17);
+  QTest::newRow("banner") << "Pnl_bf" << QRect(120, 192, 417, 81);
+  QTest::newRow("banner text") << "Lbl_bf" << QRect(8, 9, 401, 64);
+}
+
+void WindowTest::layout() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  QCOMPARE(child(form, name)->geometry(), geometry);
+}
+
+void WindowTest::windowPlaceSizeAndTitle() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.windowTitle(), QStringLiteral("トリネロ！神経衰弱"));
+  QCOMPARE(form.pos(), QPoint(192, 108));
+  QCOMPARE(child(form, QStringLiteral("Client"))->size(), QSize(640, 460));
+  QCOMPARE(form.centralWidget()->size(), QSize(640, 460));  // the area below the menu bar
+
+  // A window made smaller keeps every control in place and scrolls.
+  form.resize(300, 200);
+  QTest::qWait(10);
+  QCOMPARE(child(form, QStringLiteral("Pnl_card_19"))->pos(), QPoint(472, 352));
+  QVERIFY(child<QScrollArea>(form, QStringLiteral("ClientArea"))->verticalScrollBar()->isVisible());
+}
+
+void WindowTest::captions_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("system") << "N1" << "システム";
+  QTest::newRow("start") << "Mmn_start" << "スタート";
+  QTest::newRow("end") << "Mmn_end" << "終了";
+  QTest::newRow("mode") << "Mmn_mode" << "モード";
+  QTest::newRow("2P") << "Mmn_2p" << "２P";
+  QTest::newRow("easy") << "Mmn_cp_1" << "CP(EASY)";
+  QTest::newRow("normal") << "Mmn_cp_2" << "CP（NORMAL)";
+  QTest::newRow("hard") << "Mmn_cp_3" << "CP（HARD)";
+  QTest::newRow("1P") << "Label1" << "1P";
+  QTest::newRow("2P label") << "Label2" << "2P";
+}
+
+void WindowTest::captions() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  QObject* control = form.findChild<QObject*>(name);
+  QVERIFY(control);
+  QString shown;
+  if (auto* menu = qobject_cast<QMenu*>(control)) shown = menu->title();
+  if (auto* action = qobject_cast<QAction*>(control)) shown = action->text();
+  if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+  QCOMPARE(shown, caption);
+  if (auto* action = qobject_cast<QAction*>(control)) QVERIFY(action->shortcut().isEmpty());
+}
+
+void WindowTest::freshStart() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join(u'|')));
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("0"));
+  QCOMPARE(textOf(form, "Lbl_pnt_1"), QStringLiteral("0"));
+  QCOMPARE(textOf(form, "Lbl_turn_0"), QStringLiteral("●"));
+  QCOMPARE(textOf(form, "Lbl_turn_1"), QString());
+  QVERIFY(child(form, "Pnl_bf")->isHidden());
+  QVERIFY(child<QAction>(form, "Mmn_2p")->isChecked());
+  QVERIFY(child<QMenu>(form, "Mmn_mode")->menuAction()->isEnabled());
+  for (int p = 0; p < 20; ++p) {
+    QVERIFY(child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden());
+    QVERIFY(child(form, QStringLiteral("Lbl_nbr_%1").arg(p))->isHidden());
+    QVERIFY(child(form, QStringLiteral("Pnl_card_%1").arg(p))->isEnabled());
+    for (const char* control : {"Pnl_card_%1", "Img_cpic_%1", "Lbl_nbr_%1"}) {
+      QCOMPARE(child(form, QString::fromLatin1(control).arg(p))->property("Tag").toInt(), p);
+    }
+  }
+}
+
+void WindowTest::clickOnPanelAndOnFaceReachTheSameCard_data() {
+  QTest::addColumn<int>("card");
+  QTest::addColumn<bool>("onFace");
+  QTest::newRow("panel 7") << 7 << false;
+  QTest::newRow("face 7") << 7 << true;
+  QTest::newRow("panel 19") << 19 << false;
+  QTest::newRow("face 0") << 0 << true;
+}
+
+void WindowTest::clickOnPanelAndOnFaceReachTheSameCard() {
+  QFETCH(int, card);
+  QFETCH(bool, onFace);
+  // With no files at all the faces stay as created, visible and clickable.
+  WindowInFolder w({}, onFace ? false : true);
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QString name = onFace ? QStringLiteral("Img_cpic_%1") : QStringLiteral("Pnl_card_%1");
+  QWidget* target = child(form, name.arg(card));
+  QCOMPARE(form.childAt(form.mapFromGlobal(target->mapToGlobal(QPoint(10, 10)))), target);
+  QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+  QCOMPARE(form.game().state().up_count, 1);
+  QCOMPARE(form.game().state().up_card[0], card);
+  // A second click on the same card does nothing: it is locked.
+  QTest::mouseClick(child(form, QStringLiteral("Pnl_card_%1").arg(card)), Qt::LeftButton, {}, QPoint(10, 10));
+  QCOMPARE(form.game().state().up_count, 1);
+}
+
+void WindowTest::turningUpShowsThePictureAndNumberDealt_data() {
+  QTest::addColumn<int>("card");
+  QTest::newRow("card 0, picture 9") << 0;
+  QTest::newRow("card 7, picture 6") << 7;
+  QTest::newRow("card 14, picture 0") << 14;
+}
+
+void WindowTest::turningUpShowsThePictureAndNumberDealt() {
+  QFETCH(int, card);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  clickCard(form, card);
+  const int picture = kDeal[card];
+  auto* face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(card));
+  auto* number = child<QLabel>(form, QStringLiteral("Lbl_nbr_%1").arg(card));
+  QVERIFY(face->isVisible() || !face->isHidden());
+  QVERIFY(!number->isHidden());
+  QCOMPARE(number->text(), QString::number(picture + 1));
+  const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture));
+  QCOMPARE(face->canvas(), expected);
+  QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(card))->isEnabled());
+}
+
+void WindowTest::missIsLockedThenTurnedBackByTheTick() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  clickCard(form, 0);  // picture 9
+  clickCard(form, 1);  // picture 3: a miss
+  QVERIFY(child<QTimer>(form, "Tmr_back")->isActive());
+  clickCard(form, 2);  // no third card while the miss is on show
+  QCOMPARE(form.game().state().up_count, 2);
+  QVERIFY(child(form, "Img_cpic_2")->isHidden());
+
+  form.Tmr_backTimer();
+  QVERIFY(!child<QTimer>(form, "Tmr_back")->isActive());
+  QVERIFY(child(form, "Img_cpic_0")->isHidden());
+  QVERIFY(child(form, "Lbl_nbr_1")->isHidden());
+  QCOMPARE(textOf(form, "Lbl_turn_0"), QString());
+  QCOMPARE(textOf(form, "Lbl_turn_1"), QStringLiteral("●"));
+  QVERIFY(child(form, "Pnl_card_2")->isEnabled());
+}
+
+void WindowTest::lastPairShowsBannerAndMarkers() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (int k = 0; k < 10; ++k) {
+    for (int p : cardsOf(k)) clickCard(form, p);
+  }
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("10"));
+  QCOMPARE(textOf(form, "Lbl_pnt_1"), QStringLiteral("0"));
+  QCOMPARE(textOf(form, "Lbl_turn_0"), QStringLiteral("★"));
+  QCOMPARE(textOf(form, "Lbl_turn_1"), QString());
+  QVERIFY(child(form, "Pnl_bf")->isVisible());
+  QCOMPARE(textOf(form, "Lbl_bf"), QStringLiteral("1P WIN!"));
+  // The banner lies over the middle of rows two and three.
+  QWidget* client = child(form, "Client");
+  QCOMPARE(client->childAt(300, 230), child(form, "Lbl_bf"));
+  QVERIFY(child(form, "Pnl_card_7")->geometry().intersects(child(form, "Pnl_bf")->geometry()));
+  QVERIFY(child(form, "Pnl_card_12")->geometry().intersects(child(form, "Pnl_bf")->geometry()));
+
+  // "スタート" hides it again and gives 1P the move.
+  child<QAction>(form, "Mmn_start")->trigger();
+  QVERIFY(child(form, "Pnl_bf")->isHidden());
+  QCOMPARE(textOf(form, "Lbl_turn_0"), QStringLiteral("●"));
+  QCOMPARE(client->childAt(300, 230), child(form, "Pnl_card_7"));
+}
+
+void WindowTest::modeMenuGreyedDuringTheComputersTurn() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  child<QAction>(form, "Mmn_cp_3")->trigger();
+  QVERIFY(child<QAction>(form, "Mmn_cp_3")->isChecked());
+  QVERIFY(!child<QAction>(form, "Mmn_2p")->isChecked());
+  clickCard(form, 0);
+  clickCard(form, 1);  // a miss
+  form.Tmr_backTimer();
+  QAction* modeMenu = child<QMenu>(form, "Mmn_mode")->menuAction();
+  QVERIFY(!modeMenu->isEnabled());
+  QVERIFY(child<QTimer>(form, "Tmr_cp")->isActive());
+  QVERIFY(!child(form, "Pnl_card_5")->isEnabled());
+  // The computer plays on until it misses; then the menu comes back.
+  for (int tick = 0; tick < 40 && form.game().state().turn == 1; ++tick) {
+    if (child<QTimer>(form, "Tmr_cp")->isActive()) {
+      form.Tmr_cpTimer();
+    } else {
+      form.Tmr_backTimer();
+    }
+  }
+  QCOMPARE(form.game().state().turn, 0);
+  QVERIFY(modeMenu->isEnabled());
+  QVERIFY(child<QAction>(form, "Mmn_cp_3")->isChecked());
+}
+
+void WindowTest::modeItemsAreOneExclusiveGroup() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  const QStringList items{"Mmn_2p", "Mmn_cp_1", "Mmn_cp_2", "Mmn_cp_3"};
+  for (int m = 0; m < items.size(); ++m) {
+    child<QAction>(form, items[m])->trigger();
+    QCOMPARE(form.game().state().mode, m);
+    for (int other = 0; other < items.size(); ++other) {
+      QCOMPARE(child<QAction>(form, items[other])->isChecked(), other == m);
+    }
+  }
+}
+
+void WindowTest::pointsLabelSizesToItsText() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  for (int k = 0; k < 10; ++k) {
+    for (int p : cardsOf(k)) clickCard(form, p);
+  }
+  QLabel* ten = child<QLabel>(form, "Lbl_pnt_0");
+  QLabel* zero = child<QLabel>(form, "Lbl_pnt_1");
+  QCOMPARE(ten->pos(), QPoint(24, 24));
+  QCOMPARE(zero->pos(), QPoint(24, 24));
+  QVERIFY(ten->width() > zero->width());
+}
+
+void WindowTest::errorBoxText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("japanese") << "イメージサイズが正しくありません" << "イメージサイズが正しくありません.";
+  QTest::newRow("empty") << "" << "";
+  QTest::newRow("full stop") << "done." << "done.";
+  QTest::newRow("letter") << "abc" << "abc.";
+  QTest::newRow("below full stop") << "what!" << "what!";
+  QTest::newRow("slash sorts above") << "a/" << "a/.";
+}
+
+void WindowTest::errorBoxText() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(trinero::errorBoxText(message), shown);
+}
+
+namespace {
+QStringList appReported;  // what the application's guard caught
+
+class Throwing : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw trinero::PlatformError(QStringLiteral("壊れました"));
+    return QObject::event(e);
+  }
+};
+}  // namespace
+
+void WindowTest::guardReportsAndGoesOn() {
+  QStringList reported;
+  const trinero::ErrorSink sink = [&](const QString& m) { reported << m; };
+  trinero::guarded(sink, [] { throw std::runtime_error("plain"); });
+  trinero::guarded(sink, [] { throw 42; });
+  trinero::guarded(sink, [] {});
+  QCOMPARE(reported, (QStringList{"plain", ""}));
+
+  // The application's own guard catches what leaves an event, and the loop
+  // goes on to the next one.
+  auto* app = static_cast<trinero::GuardedApplication*>(QCoreApplication::instance());
+  Throwing target;
+  appReported.clear();
+  QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+  bool later = false;
+  QTimer::singleShot(0, &target, [&] { later = true; });
+  QTRY_VERIFY(later);
+  QCOMPARE(appReported, QStringList{QStringLiteral("壊れました")});
+  QEvent user(QEvent::User);
+  QCOMPARE(app->notify(&target, &user), false);
+}
+
+void WindowTest::timerSwitchedOnWhileRunningKeepsItsPeriod() {
+  trinero::TickTimer timer("Tmr_test", 1000, nullptr);
+  QCOMPARE(timer.timerType(), Qt::PreciseTimer);
+  timer.setEnabled(true);
+  QTest::qSleep(30);
+  const int before = timer.remainingTime();
+  QVERIFY(before <= 970);
+  timer.setEnabled(true);
+  QVERIFY(timer.remainingTime() <= before);
+  timer.setEnabled(false);
+  QVERIFY(!timer.isActive());
+}
+
+void WindowTest::startUpWithAPictureMissing() {
+  WindowInFolder w({QStringLiteral("pic/pic_3.bmp")});
+  TForm1& form = w.open();
+  QCOMPARE(w.errors, QStringList{QStringLiteral("ファイル date/pic/pic_3.bmp は開けません")});
+  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 3);
+  // The window as created: design-time numbers, points and markers.
+  QCOMPARE(textOf(form, "Lbl_nbr_0"), QStringLiteral("10"));
+  QCOMPARE(textOf(form, "Lbl_nbr_5"), QStringLiteral("13"));
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("10"));
+  QCOMPARE(textOf(form, "Lbl_turn_1"), QStringLiteral("●"));
+  QVERIFY(child<QAction>(form, "Mmn_2p")->isChecked());
+
+  // "スタート" deals a playable game.
+  child<QAction>(form, "Mmn_start")->trigger();
+  for (int p : cardsOf(1)) clickCard(form, p);
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
+  QCOMPARE(w.errors.size(), 1);
+}
+
+void WindowTest::startUpWithNoDateFolder() {
+  WindowInFolder w({}, false);
+  TForm1& form = w.open();
+  QCOMPARE(w.errors.size(), 1);
+  QVERIFY2(w.errors[0].contains(QStringLiteral("date/se/turn_up.wav")), qPrintable(w.errors[0]));
+  QVERIFY(!child<QAction>(form, "Mmn_2p")->isChecked());
+  QCOMPARE(textOf(form, "Lbl_pnt_1"), QStringLiteral("10"));
+  QVERIFY(!child(form, "Img_cpic_4")->isHidden());
+
+  // Without sounds the game still plays, silently.
+  child<QAction>(form, "Mmn_start")->trigger();
+  for (int p : cardsOf(2)) clickCard(form, p);
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
+  QCOMPARE(w.errors.size(), 1);
+}
+
+void WindowTest::startUpWithThePairSoundMissing() {
+  WindowInFolder w({QStringLiteral("se/ok.wav")});
+  TForm1& form = w.open();
+  QCOMPARE(w.errors.size(), 1);
+  QVERIFY(w.errors[0].contains(QStringLiteral("date/se/ok.wav")));
+  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 0);
+  child<QAction>(form, "Mmn_start")->trigger();
+  const QList<int> pair = cardsOf(5);
+  for (int p : pair) clickCard(form, p);
+  // The pair is taken and scored although its sound cannot play.
+  QCOMPARE(form.game().state().card_taken[pair[0]], 1);
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
+  QVERIFY(!child<QTimer>(form, "Tmr_back")->isActive());
+}
+
+void WindowTest::endClosesTheWindow() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  child<QAction>(form, "Mmn_end")->trigger();
+  QVERIFY(!form.isVisible());
+}
+
+int main(int argc, char** argv) {
+  trinero::GuardedApplication app(argc, argv, [](const QString& m) { appReported << m; });
+  WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
