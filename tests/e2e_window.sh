@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The real program under Xvfb, clicked by a real mouse: a card turns up with
-# its picture where it lies, and "終了" ends the program with exit code 0.
-#   e2e_window.sh <program> <date folder> [screenshot to keep]
+# The real program under Xvfb, clicked by a real mouse: the window opens with no
+# error box, a card turns up with its picture where it lies, and "終了" ends the
+# program with exit code 0.
+#   e2e_window.sh [--shot FILE] FOLDER COMMAND...
+# runs COMMAND in FOLDER, which holds the game's date/ folder.
 set -euo pipefail
-program=$(realpath "$1")
-date_dir=$(realpath "$2")
-keep_shot=${3:-}
+keep_shot=""
+if [ "${1:-}" = --shot ]; then keep_shot=$(realpath "$2"); shift 2; fi
+folder=$(realpath "$1")
+shift
+[ $# -gt 0 ] || { echo "usage: $0 [--shot FILE] FOLDER COMMAND..." >&2; exit 2; }
 
 work=$(mktemp -d)
 xvfb=""
@@ -17,8 +21,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/game.log" ] && cat "$work/game.log" >&2; exit 1; }
-
-cp -r "$date_dir" "$work/date"
 
 # A display of our own, on a free number.
 exec 3>"$work/display"
@@ -32,30 +34,48 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The wall clock stands still there; the game's timers keep real time.
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_lib" ] || fail "libfaketime is not installed"
-cd "$work"
-TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$faketime_lib" \
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$program" >"$work/game.log" 2>&1 &
+(cd "$folder" && TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  LD_PRELOAD="$faketime_lib" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+  exec "$@") >"$work/game.log" 2>&1 &
 game=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name 'トリネロ！神経衰弱' | head -n1) ||
   fail "the window did not open"
 sleep 1
+# An error box carries the game's title too: the main window must be alone.
+windows=$(xdotool search --onlyvisible --name 'トリネロ！神経衰弱' | wc -l)
+[ "$windows" = 1 ] || fail "$windows windows open: an error box was shown"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X" = 192 ] && [ "$Y" = 108 ] || fail "window at $X,$Y instead of 192,108"
 menu=$((HEIGHT - 460))
 left=$((X + 280))
 top=$((Y + menu + 128))
 
-xdotool mousemove $((left + 30)) $((top + 30)) click 1
+# Card 7, then its twin, card 9: 1P takes the pair; then card 0 (picture 9).
+client_top=$((Y + menu))
+points_area="28x30+$((X + 16 + 24))+$((client_top + 208 + 24))"
+for card_left in 280 472 88; do
+  card_top=$((card_left == 88 ? 16 : 128))
+  xdotool mousemove $((X + card_left + 30)) $((client_top + card_top + 30)) click 1
+  sleep 0.3
+  [ "$card_left" = 280 ] && import -window root -crop "$points_area" "$work/points_before.png"
+done
 sleep 0.5
 import -window root "$work/shot.png"
-[ -n "$keep_shot" ] && cp "$work/shot.png" "$keep_shot"
+[ -n "$keep_shot" ] && convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$keep_shot"
 
 # The face above the number square must be picture 6, pixel for pixel.
 convert "$work/shot.png" -crop "89x80+${left}+${top}" +repage "$work/card.png"
-convert "$date_dir/pic/pic_6.bmp" -crop 89x80+0+0 +repage "$work/expected.png"
+convert "$folder/date/pic/pic_6.bmp" -crop 89x80+0+0 +repage "$work/expected.png"
 differing=$(compare -metric AE "$work/card.png" "$work/expected.png" null: 2>&1 || true)
 [ "$differing" = 0 ] || fail "card 7 does not show picture 6 ($differing pixels differ)"
+convert "$work/shot.png" -crop "89x80+$((X + 472))+${top}" +repage "$work/twin.png"
+differing=$(compare -metric AE "$work/twin.png" "$work/expected.png" null: 2>&1 || true)
+[ "$differing" = 0 ] || fail "card 9 does not show picture 6 ($differing pixels differ)"
+# 1P's points changed with the pair ("0" to "1").
+convert "$work/shot.png" -crop "$points_area" +repage "$work/points_after.png"
+changed=$(compare -metric AE "$work/points_before.png" "$work/points_after.png" null: 2>&1 || true)
+[ "$changed" != 0 ] || fail "1P's points did not change after the pair"
 # And the number square reads as a white square in the lower right corner.
 corner=$(convert "$work/shot.png" -crop "1x1+$((left + 66))+$((top + 82))" -format '%[hex:p{0,0}]' info:)
 [ "$corner" = FFFFFF ] || fail "no number square on card 7 (pixel $corner)"

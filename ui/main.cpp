@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("trinero"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trinero.png")));
 
   trinero::SystemClock clock;
