@@ -34,11 +34,12 @@ void GameTable::JudgePair() {
     }
   }
   if (!pair || s_.game_end == 1) {
-    // The two cards of a miss are shown for a second; no third card may come
-    // up meanwhile, so the table stays locked until the turn-back.
-    if (!pair) LockCards(1);
     s_.pair_made = 0;
     table_.SetBackTimer(true);
+    // The two cards of a miss are shown for a second; no third card may come
+    // up meanwhile, so the table stays locked until the turn-back. Locking
+    // after the timer starts keeps that second exact.
+    if (!pair) LockCards(1);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ui/error_box.h"
+#include "ui/first_frame_probe.h"
 #include "ui/form1.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
 
   trinero::SystemClock clock;
   trinero::TForm1 form(trinero::showErrorBox, clock);
+  trinero::watchFirstFrame(form);
   form.show();
   QApplication::exec();
   return 0;

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Runs the game's benchmarks side by side and prints one table.
+
+    measure.py BUILD_DIR    (run by bench/run.sh, with DISPLAY set to an Xvfb)
+
+Start-up and memory are ratios against the floor program, measured in
+alternating runs so that a noisy shared machine hurts both alike.
+"""
+import glob
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+RUNS = 11
+
+
+def first_frame(program):
+    """Milliseconds from starting the process to its first painted frame, and peak RSS in KiB."""
+    env = dict(os.environ, TRINERO_FIRST_FRAME="1")
+    start = time.monotonic_ns()
+    out = subprocess.run([program], cwd=ROOT, env=env, capture_output=True, text=True, timeout=60)
+    for line in out.stderr.splitlines():
+        if line.startswith("first-frame"):
+            fields = line.split()
+            return (int(fields[2]) - start) / 1e6, int(fields[4])
+    raise RuntimeError("%s reported no frame:\n%s" % (program, out.stderr))
+
+
+def cpu_ns(pid):
+    """CPU time of every thread of a process so far, in ns, from the scheduler."""
+    total = 0
+    for stat in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(stat) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def idle_cost(program, seconds=10.0):
+    proc = subprocess.Popen([program], cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(3.0)  # start-up and the sound backend settle first
+        before = cpu_ns(proc.pid)
+        time.sleep(seconds)
+        return (cpu_ns(proc.pid) - before) / 1e6
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def main():
+    build = sys.argv[1]
+    game = os.path.join(build, "ui", "trinero")
+    floor = os.path.join(build, "bench", "trinero_floor")
+
+    game_ms, floor_ms, game_kb, floor_kb = [], [], [], []
+    first_frame(game), first_frame(floor)  # warm the file cache for both
+    for _ in range(RUNS):
+        ms, kb = first_frame(floor)
+        floor_ms.append(ms)
+        floor_kb.append(kb)
+        ms, kb = first_frame(game)
+        game_ms.append(ms)
+        game_kb.append(kb)
+    g_ms, f_ms = statistics.median(game_ms), statistics.median(floor_ms)
+    g_kb, f_kb = statistics.median(game_kb), statistics.median(floor_kb)
+
+    idle_ms = idle_cost(game)
+
+    rhythm = subprocess.run([os.path.join(build, "bench", "rhythm")], cwd=ROOT, capture_output=True,
+                            text=True, timeout=120).stdout.split()
+    r = dict(zip(rhythm[0::2], rhythm[1::2]))
+    rules = subprocess.run([os.path.join(build, "bench", "rules_speed")], capture_output=True, text=True,
+                           timeout=600).stdout.split()
+    s = dict(zip(rules[0::2], rules[1::2]))
+
+    rows = [
+        ("start-up to first frame (median of %d)" % RUNS, "%.1f ms" % g_ms, "%.1f ms" % f_ms,
+         "%.2f x" % (g_ms / f_ms), "<= 1.25 x"),
+        ("peak resident memory after start-up", "%.1f MiB" % (g_kb / 1024), "%.1f MiB" % (f_kb / 1024),
+         "%.2f x" % (g_kb / f_kb), "<= 1.3 x"),
+        ("CPU while waiting 10 s on a person's turn", "%.2f ms" % idle_ms, "", "", "<= 10 ms"),
+        ("computer turn at HARD: cards / intervals", "%s / %s" % (r.get("rhythm-cards"), r.get("intervals")),
+         "", "", ">= 8 cards"),
+        ("  deviation from 1000 ms: median / worst",
+         "%s / %s ms" % (r.get("median-deviation-ms"), r.get("worst-deviation-ms")), "", "", "<= 5 ms"),
+        ("rules alone: games per second (HARD vs random 1P)", s.get("rules-games-per-second"), "", "", ""),
+    ]
+    widths = [max(len(str(row[i])) for row in rows + [("measure", "game", "floor", "ratio", "budget")])
+              for i in range(5)]
+    def line(cells):
+        return "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(("measure", "game", "floor", "ratio", "budget")))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the game for speed and runs every benchmark under a private Xvfb,
+# printing one table (see the README for the latest one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build/bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target trinero trinero_floor rhythm rules_speed >/dev/null
+
+display_file=$(mktemp)
+exec 3>"$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$display_file")"
+
+echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
+python3 bench/measure.py "$build"
