@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 
 #include "ui/error_box.h"
 
@@ -20,6 +23,51 @@ void requireCardSize(const QSize& size) {
   }
 }
 
+// What a bitmap's headers say about it, read by us so that no size in the
+// file is trusted before it has been checked.
+struct BitmapHeader {
+  QSize size;            // width, and height without its top-down sign
+  qint64 pixelBytes = -1;  // bytes the pixels need from the start of the file; -1 when compressed
+};
+
+quint32 little(const QByteArray& b, int at, int bytes) {
+  quint32 value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<quint8>(b[at + i]);
+  return value;
+}
+
+std::optional<BitmapHeader> readHeader(const QByteArray& head) {
+  constexpr int kFileHeader = 14;
+  if (head.size() < kFileHeader + 12 || !head.startsWith("BM")) return std::nullopt;
+  const quint32 pixelOffset = little(head, 10, 4);
+  const quint32 infoSize = little(head, kFileHeader, 4);
+  qint64 width = 0, height = 0;
+  quint32 bits = 0, compression = 0;
+  if (infoSize == 12) {  // the old OS/2 header with 16-bit sizes
+    width = little(head, 18, 2);
+    height = static_cast<qint16>(little(head, 20, 2));
+    bits = little(head, 24, 2);
+  } else if (infoSize >= 40 && head.size() >= kFileHeader + 40) {
+    width = static_cast<qint32>(little(head, 18, 4));
+    height = static_cast<qint32>(little(head, 22, 4));
+    bits = little(head, 28, 2);
+    compression = little(head, 30, 4);
+  } else {
+    return std::nullopt;
+  }
+  if (width <= 0 || height == 0 || bits == 0 || bits > 32) return std::nullopt;
+  height = std::abs(height);
+  BitmapHeader header;
+  header.size = QSize(static_cast<int>(std::min<qint64>(width, INT_MAX)),
+                      static_cast<int>(std::min<qint64>(height, INT_MAX)));
+  constexpr quint32 kUncompressed = 0, kBitFields = 3;
+  if (compression == kUncompressed || compression == kBitFields) {
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    header.pixelBytes = pixelOffset + stride * height;
+  }
+  return header;
+}
+
 }  // namespace
 
 QImage loadBitmap(const QString& path) {
@@ -27,16 +75,19 @@ QImage loadBitmap(const QString& path) {
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
     throw PlatformError(QStringLiteral("ファイル %1 は開けません").arg(path));
   }
-  const QString invalid = QStringLiteral("ビットマップイメージが不正です");
+  const PlatformError invalid(QStringLiteral("ビットマップイメージが不正です"));
+  // The headers are read first: a picture that is not card-sized is refused
+  // before its pixels are, so a bitmap that claims to be huge costs nothing,
+  // and one whose pixels were cut short is never shown half-drawn.
+  const std::optional<BitmapHeader> header = readHeader(file.peek(64));
+  if (!header) throw invalid;
+  requireCardSize(header->size);
+  if (header->pixelBytes > file.size()) throw invalid;
+
   QImageReader reader(&file, "bmp");
   reader.setAutoTransform(false);
-  // The header is read first: a picture that is not card-sized is refused
-  // before its pixels are, so a bitmap that claims to be huge costs nothing.
-  const QSize size = reader.size();
-  if (!size.isValid()) throw PlatformError(invalid);
-  requireCardSize(size);
   QImage image = reader.read();
-  if (image.isNull()) throw PlatformError(invalid);
+  if (image.isNull() || image.size() != header->size) throw invalid;
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
