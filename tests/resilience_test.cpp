@@ -16,6 +16,7 @@
 using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::WindowInFolder;
+using trinero::testing::child;
 
 namespace {
 
@@ -123,13 +124,6 @@ QString openSound(const QString& path) {
     return e.message();
   }
   return player.isOpen() ? QString() : QStringLiteral("not open");
-}
-
-template <typename T = QWidget>
-T* child(QObject& form, const QString& name) {
-  T* found = form.findChild<T*>(name);
-  if (!found) qFatal("no control named %s", qPrintable(name));
-  return found;
 }
 
 }  // namespace

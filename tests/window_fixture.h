@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <memory>
 
 #include "ui/form1.h"
@@ -17,6 +18,14 @@ class FixedSeconds : public SecondsClock {
   std::int64_t now() override { return seconds; }
   std::int64_t seconds = 1000000000;  // deals 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3
 };
+
+// A control of the window by its name; a missing one ends the test run.
+template <typename T = QWidget>
+T* child(QObject& form, const QString& name) {
+  T* found = form.findChild<T*>(name);
+  if (!found) qFatal("no control named %s", qPrintable(name));
+  return found;
+}
 
 // The game's files, as committed, to copy into a test's folder.
 inline QString sourceDate() { return QStringLiteral(TRINERO_DATE_DIR); }

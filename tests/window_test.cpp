@@ -17,15 +17,9 @@
 using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::WindowInFolder;
+using trinero::testing::child;
 
 namespace {
-
-template <typename T = QWidget>
-T* child(QObject& form, const QString& name) {
-  T* found = form.findChild<T*>(name);
-  if (!found) qFatal("no control named %s", qPrintable(name));
-  return found;
-}
 
 QString textOf(QObject& form, const QString& name) { return child<QLabel>(form, name)->text(); }
 

@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trinero.png")));
+  QIcon icon(QStringLiteral(":/icons/trinero.png"));  // 32 x 32, as the window always had
+  for (int size : {48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/trinero-%1.png").arg(size));
+  QGuiApplication::setWindowIcon(icon);
 
   trinero::SystemClock clock;
   trinero::TForm1 form(trinero::showErrorBox, clock);
