@@ -5,8 +5,8 @@
 #   package_test.sh [BUILD FOLDER] [SCREENSHOT]
 set -euo pipefail
 src=$(realpath "$(dirname "$0")/..")
-build=${1:-$src/build/package}
-shot=${2:-}
+build=$(realpath -m "${1:-$src/build/package}")
+shot=${2:+$(realpath -m "$2")}
 app_id=io.github.trinero.Trinero
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
