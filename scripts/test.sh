@@ -10,7 +10,3 @@ build=build/sanitize
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTRINERO_SANITIZE=ON
 cmake --build "$build" -j2
 ctest --test-dir "$build" -j2 --output-on-failure
-
-# The Debian package: built, installed with apt, started from its menu entry,
-# removed. It needs root; elsewhere it says it is skipped.
-bash tests/package_test.sh build/package build/package/screenshot.png

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$(id -u)" != 0 ]; then
   echo "package test: skipped, installing a package needs root"
-  exit 0
+  exit 77
 fi
 if dpkg -s trinero >/dev/null 2>&1; then
   fail "a trinero package is installed already; not touching it"
