@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   FixedSeconds clock;
-  trinero::TForm1 form([](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); }, clock);
+  trinero::TForm1 form([](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); },
+                       clock);
   FaceWatch watch;
   app.installEventFilter(&watch);
   form.show();
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < marks.size(); ++i) {
     const double ms = std::chrono::duration<double, std::milli>(marks[i] - marks[i - 1]).count();
     deviations.push_back(std::abs(ms - 1000.0));
-    if (qEnvironmentVariableIsSet("RHYTHM_VERBOSE")) std::fprintf(stderr, "interval %zu: %.2f ms\n", i, ms);
+    if (qEnvironmentVariableIsSet("RHYTHM_VERBOSE"))
+      std::fprintf(stderr, "interval %zu: %.2f ms\n", i, ms);
   }
   std::sort(deviations.begin(), deviations.end());
   const double median = deviations.empty() ? -1 : deviations[deviations.size() / 2];

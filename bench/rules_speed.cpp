@@ -76,7 +76,8 @@ int main() {
       }
     }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("rules-games-per-second %.0f events-per-game %.1f\n", kGames / seconds,
               static_cast<double>(events) / kGames);
   return 0;

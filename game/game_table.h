@@ -13,18 +13,18 @@ namespace trinero {
 
 // The record of one table. Flags hold 0 or 1.
 struct GameState {
-  CardRow card_pic{};                              // picture number at each position
-  std::int32_t up_count = 0;                       // cards up in the current try
+  CardRow card_pic{};         // picture number at each position
+  std::int32_t up_count = 0;  // cards up in the current try
   std::array<std::int32_t, kCardsPerTry> up_card{};
-  CardRow card_taken{};                            // 1 once the card's pair is taken
-  std::int32_t turn = 0;                           // player to move
+  CardRow card_taken{};   // 1 once the card's pair is taken
+  std::int32_t turn = 0;  // player to move
   std::array<std::int32_t, kPlayers> point{};
-  std::int32_t pair_made = 0;                      // the last judged try was a pair, game goes on
-  std::int32_t mode = 0;                           // survives new games
-  std::int32_t cp_step = 0;                        // computer ticks in its current try
+  std::int32_t pair_made = 0;  // the last judged try was a pair, game goes on
+  std::int32_t mode = 0;       // survives new games
+  std::int32_t cp_step = 0;    // computer ticks in its current try
   std::int32_t game_end = 0;
-  CardRow cp_memory{};                             // picture seen at each position, or kUnseen
-  std::array<std::int32_t, kModes> cp_rate{};      // level value per computer mode
+  CardRow cp_memory{};                         // picture seen at each position, or kUnseen
+  std::array<std::int32_t, kModes> cp_rate{};  // level value per computer mode
 };
 
 class GameTable {

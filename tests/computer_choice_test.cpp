@@ -1,12 +1,12 @@
 // The computer's choice of a card: one row per table and roll.
-#include <gtest/gtest.h>
+#include "cpu/computer_choice.h"
 
-#include "case_name.h"
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
-#include "cpu/computer_choice.h"
+#include "case_name.h"
 
 namespace trinero {
 namespace {
@@ -20,16 +20,18 @@ struct Remembered {
 
 struct ChoiceCase {
   const char* name;
-  std::vector<Remembered> seen;       // every other position is unseen
-  std::vector<std::int32_t> taken;    // positions already taken
-  std::vector<std::int32_t> up;       // the card up in this try, if any
+  std::vector<Remembered> seen;     // every other position is unseen
+  std::vector<std::int32_t> taken;  // positions already taken
+  std::vector<std::int32_t> up;     // the card up in this try, if any
   std::int32_t threshold;
-  std::vector<std::int32_t> draws;    // what the generator yields, in order
+  std::vector<std::int32_t> draws;  // what the generator yields, in order
   std::int32_t expected;
-  std::vector<std::int32_t> asked;    // the n of every draw, in order
+  std::vector<std::int32_t> asked;  // the n of every draw, in order
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Choice : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -67,29 +69,77 @@ const std::vector<Remembered> kTwoKnownPairs{{2, 2}, {12, 2}, {5, 5}, {15, 5}};
 INSTANTIATE_TEST_SUITE_P(
     , Choice,
     ::testing::Values(
-        ChoiceCase{"HighestKnownPairHigherPositionFirst", kTwoKnownPairs, {}, {}, kHard,
-                   {99}, 15, {100}},
+        ChoiceCase{
+            "HighestKnownPairHigherPositionFirst", kTwoKnownPairs, {}, {}, kHard, {99}, 15, {100}},
         ChoiceCase{"ThenItsTwin", kTwoKnownPairs, {}, {15}, kHard, {0}, 5, {100}},
         ChoiceCase{"EasyUsesThePairAtSixty", kTwoKnownPairs, {}, {}, kEasy, {60}, 15, {100}},
-        ChoiceCase{"EasyDropsThePairAtSixtyOne", kTwoKnownPairs, {}, {}, kEasy,
-                   {61, 2, 7}, 7, {100, 20, 20}},
+        ChoiceCase{"EasyDropsThePairAtSixtyOne",
+                   kTwoKnownPairs,
+                   {},
+                   {},
+                   kEasy,
+                   {61, 2, 7},
+                   7,
+                   {100, 20, 20}},
         ChoiceCase{"NormalUsesThePairAtSeventy", kTwoKnownPairs, {}, {}, kNormal, {70}, 15, {100}},
-        ChoiceCase{"NormalDropsThePairAtSeventyOne", kTwoKnownPairs, {}, {}, kNormal,
-                   {71, 0}, 0, {100, 20}},
+        ChoiceCase{"NormalDropsThePairAtSeventyOne",
+                   kTwoKnownPairs,
+                   {},
+                   {},
+                   kNormal,
+                   {71, 0},
+                   0,
+                   {100, 20}},
         ChoiceCase{"HigherKnownPairBeatsTheTwinOfTheCardUp",
-                   {{2, 2}, {12, 2}, {9, 9}, {19, 9}}, {}, {2}, kHard, {0}, 19, {100}},
-        ChoiceCase{"TwinOfTheCardUpWhenItIsTheOnlyPair", {{3, 4}, {8, 4}, {1, 6}}, {}, {8},
-                   kHard, {50}, 3, {100}},
-        ChoiceCase{"MissedRollNeverTakesTheSeenTwinOrTheCardUp", {{3, 4}, {8, 4}, {1, 6}}, {}, {8},
-                   kEasy, {61, 3, 8, 1, 17}, 17, {100, 20, 20, 20, 20}},
-        ChoiceCase{"NoPairKnownStillRollsFirst", {{0, 1}, {1, 2}}, {}, {}, kHard,
-                   {5, 0, 1, 4}, 4, {100, 20, 20, 20}},
-        ChoiceCase{"TakenPairCountsForNothing", {{4, 3}, {14, 3}, {6, 8}}, {4, 14}, {}, kHard,
-                   {0, 4, 14, 6, 10}, 10, {100, 20, 20, 20, 20}},
-        ChoiceCase{"AllSeenAndRollFailsTakesACardOnTheTableNotTheOneUp", allSeen(),
-                   {0, 10, 1, 11}, {2}, kNormal, {99, 0, 11, 2, 12}, 12, {100, 20, 20, 20, 20}},
-        ChoiceCase{"AllSeenHardTakesTheHighestPairLeft", allSeen(), {9, 19}, {}, kHard,
-                   {42}, 18, {100}}),
+                   {{2, 2}, {12, 2}, {9, 9}, {19, 9}},
+                   {},
+                   {2},
+                   kHard,
+                   {0},
+                   19,
+                   {100}},
+        ChoiceCase{"TwinOfTheCardUpWhenItIsTheOnlyPair",
+                   {{3, 4}, {8, 4}, {1, 6}},
+                   {},
+                   {8},
+                   kHard,
+                   {50},
+                   3,
+                   {100}},
+        ChoiceCase{"MissedRollNeverTakesTheSeenTwinOrTheCardUp",
+                   {{3, 4}, {8, 4}, {1, 6}},
+                   {},
+                   {8},
+                   kEasy,
+                   {61, 3, 8, 1, 17},
+                   17,
+                   {100, 20, 20, 20, 20}},
+        ChoiceCase{"NoPairKnownStillRollsFirst",
+                   {{0, 1}, {1, 2}},
+                   {},
+                   {},
+                   kHard,
+                   {5, 0, 1, 4},
+                   4,
+                   {100, 20, 20, 20}},
+        ChoiceCase{"TakenPairCountsForNothing",
+                   {{4, 3}, {14, 3}, {6, 8}},
+                   {4, 14},
+                   {},
+                   kHard,
+                   {0, 4, 14, 6, 10},
+                   10,
+                   {100, 20, 20, 20, 20}},
+        ChoiceCase{"AllSeenAndRollFailsTakesACardOnTheTableNotTheOneUp",
+                   allSeen(),
+                   {0, 10, 1, 11},
+                   {2},
+                   kNormal,
+                   {99, 0, 11, 2, 12},
+                   12,
+                   {100, 20, 20, 20, 20}},
+        ChoiceCase{
+            "AllSeenHardTakesTheHighestPairLeft", allSeen(), {9, 19}, {}, kHard, {42}, 18, {100}}),
     testing::CaseName{});
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(ComputerTurn, LocksTheTableAndTakesKnownPairsOneCardASecond) {
   f.table.advanceTo(3000);  // the turn-back hands 2P to the computer
   EXPECT_EQ(f.game.state().turn, 1);
   EXPECT_FALSE(f.table.mode_menu);
-  EXPECT_TRUE(std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
+  EXPECT_TRUE(
+      std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
   ASSERT_EQ(*f.table.cp.due, 4000);
 
   // Highest known picture first, higher position first.
@@ -84,7 +85,8 @@ TEST_F(ComputerTurn, ItsMissHandsTheTableAndTheMenuBackOneSecondLater) {
   std::int64_t lastCard = 0;
   // Bounded: at most the ten pairs and one miss of a turn.
   for (int i = 0; i < 2 * kPictures + 2 && f.game.state().turn == 1; ++i) {
-    const bool computerTick = f.table.cp.due && (!f.table.back.due || *f.table.cp.due < *f.table.back.due);
+    const bool computerTick =
+        f.table.cp.due && (!f.table.back.due || *f.table.cp.due < *f.table.back.due);
     ASSERT_TRUE(f.table.tick());
     if (computerTick) {
       EXPECT_EQ(f.table.now_ms, lastCard == 0 ? 4000 : lastCard + 1000);

@@ -1,10 +1,9 @@
 // Start-up, a new game and the deal.
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-
 #include <algorithm>
 
+#include "case_name.h"
 #include "fake_table.h"
 
 namespace trinero {
@@ -55,8 +54,8 @@ TEST(StartUp, CallsTheWindowInOrderAndLeavesAFreshTable) {
   ASSERT_EQ(f.table.calls.size(), 31u);
   std::vector<std::string> head(f.table.calls.begin(), f.table.calls.begin() + 9);
   EXPECT_EQ(head, (std::vector<std::string>{"OpenSounds", "CheckModeItem 0", "LoadPictures",
-                                           "BackTimer 0", "CpTimer 0", "SetModeMenu 1",
-                                           "ShowPoints 0 0", "SetMarkers ●|", "HideBanner"}));
+                                            "BackTimer 0", "CpTimer 0", "SetModeMenu 1",
+                                            "ShowPoints 0 0", "SetMarkers ●|", "HideBanner"}));
   EXPECT_EQ(f.table.calls[9], "UnlockCard 0");
   EXPECT_EQ(f.table.calls[28], "UnlockCard 19");
   EXPECT_EQ(f.table.calls[29], "DrawFaces");
@@ -70,7 +69,8 @@ TEST(StartUp, CallsTheWindowInOrderAndLeavesAFreshTable) {
   EXPECT_EQ(s.turn, 0);
   EXPECT_EQ(s.up_count, 0);
   EXPECT_EQ(s.game_end, 0);
-  EXPECT_TRUE(std::all_of(s.cp_memory.begin(), s.cp_memory.end(), [](auto m) { return m == kUnseen; }));
+  EXPECT_TRUE(
+      std::all_of(s.cp_memory.begin(), s.cp_memory.end(), [](auto m) { return m == kUnseen; }));
   EXPECT_EQ(f.table.checked_mode, 0);
   EXPECT_EQ(f.table.points0, "0");
   EXPECT_EQ(f.table.points1, "0");
@@ -110,7 +110,8 @@ TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
 INSTANTIATE_TEST_SUITE_P(
     , StartUpFails,
     ::testing::Values(StartUpFailure{"Sounds", true, {"OpenSounds"}},
-                      StartUpFailure{"Pictures", false, {"OpenSounds", "CheckModeItem 0", "LoadPictures"}}),
+                      StartUpFailure{
+                          "Pictures", false, {"OpenSounds", "CheckModeItem 0", "LoadPictures"}}),
     testing::CaseName{});
 
 TEST(NewGame, InTheMiddleOfATryTurnsEverythingDownWithOneToMove) {
@@ -130,7 +131,8 @@ TEST(NewGame, InTheMiddleOfATryTurnsEverythingDownWithOneToMove) {
   EXPECT_EQ(s.mode, 3);  // the mode and its mark survive
   EXPECT_EQ(f.table.checked_mode, 3);
   EXPECT_EQ(f.table.faceUpCount(), 0);
-  EXPECT_TRUE(std::all_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
+  EXPECT_TRUE(
+      std::all_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
   EXPECT_EQ(f.table.marker0, "●");
   EXPECT_EQ(f.table.marker1, "");
 }

@@ -62,10 +62,22 @@ class FakeTable : public TableOperations {
 
   FakeTable() { enabled.fill(true); }
 
-  void FaceUp(std::int32_t p) override { record("FaceUp", p); face_up[p] = true; }
-  void FaceDown(std::int32_t p) override { record("FaceDown", p); face_up[p] = false; }
-  void LockCard(std::int32_t p) override { record("LockCard", p); enabled[p] = false; }
-  void UnlockCard(std::int32_t p) override { record("UnlockCard", p); enabled[p] = true; }
+  void FaceUp(std::int32_t p) override {
+    record("FaceUp", p);
+    face_up[p] = true;
+  }
+  void FaceDown(std::int32_t p) override {
+    record("FaceDown", p);
+    face_up[p] = false;
+  }
+  void LockCard(std::int32_t p) override {
+    record("LockCard", p);
+    enabled[p] = false;
+  }
+  void UnlockCard(std::int32_t p) override {
+    record("UnlockCard", p);
+    enabled[p] = true;
+  }
   void ShowPoints(std::int32_t a, std::int32_t b) override {
     points0 = std::to_string(a);
     points1 = std::to_string(b);
@@ -81,15 +93,30 @@ class FakeTable : public TableOperations {
     banner_shown = true;
     calls.push_back("ShowBanner " + banner_text);
   }
-  void HideBanner() override { banner_shown = false; calls.push_back("HideBanner"); }
-  void PlayTurnUp() override { ++turn_up_sounds; calls.push_back("PlayTurnUp"); }
-  void PlayOk() override { ++ok_sounds; calls.push_back("PlayOk"); }
+  void HideBanner() override {
+    banner_shown = false;
+    calls.push_back("HideBanner");
+  }
+  void PlayTurnUp() override {
+    ++turn_up_sounds;
+    calls.push_back("PlayTurnUp");
+  }
+  void PlayOk() override {
+    ++ok_sounds;
+    calls.push_back("PlayOk");
+  }
   void OpenSounds() override {
     calls.push_back("OpenSounds");
     if (fail_open_sounds) throw std::runtime_error(*fail_open_sounds);
   }
-  void SetModeMenu(bool on) override { mode_menu = on; record("SetModeMenu", on); }
-  void CheckModeItem(std::int32_t m) override { checked_mode = m; record("CheckModeItem", m); }
+  void SetModeMenu(bool on) override {
+    mode_menu = on;
+    record("SetModeMenu", on);
+  }
+  void CheckModeItem(std::int32_t m) override {
+    checked_mode = m;
+    record("CheckModeItem", m);
+  }
   void LoadPictures() override {
     calls.push_back("LoadPictures");
     if (fail_load_pictures) throw std::runtime_error(*fail_load_pictures);
@@ -100,8 +127,14 @@ class FakeTable : public TableOperations {
     calls.push_back("DrawFaces");
   }
   void SetNumbers(const CardRow&) override { calls.push_back("SetNumbers"); }
-  void SetBackTimer(bool on) override { back.set(on, now_ms, sequence_); record("BackTimer", on); }
-  void SetCpTimer(bool on) override { cp.set(on, now_ms, sequence_); record("CpTimer", on); }
+  void SetBackTimer(bool on) override {
+    back.set(on, now_ms, sequence_);
+    record("BackTimer", on);
+  }
+  void SetCpTimer(bool on) override {
+    cp.set(on, now_ms, sequence_);
+    record("CpTimer", on);
+  }
 
   bool anyTimerRunning() const { return back.due || cp.due; }
 

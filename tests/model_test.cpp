@@ -36,10 +36,18 @@ class Model {
     if (kind < 8 && f.table.mode_menu) {
       const int m = std::uniform_int_distribution<int>(0, kModes - 1)(events);
       switch (m) {
-        case 0: f.game.Mmn_2pClick(); break;
-        case 1: f.game.Mmn_cp_1Click(); break;
-        case 2: f.game.Mmn_cp_2Click(); break;
-        default: f.game.Mmn_cp_3Click(); break;
+        case 0:
+          f.game.Mmn_2pClick();
+          break;
+        case 1:
+          f.game.Mmn_cp_1Click();
+          break;
+        case 2:
+          f.game.Mmn_cp_2Click();
+          break;
+        default:
+          f.game.Mmn_cp_3Click();
+          break;
       }
       return "mode " + std::to_string(m);
     }
@@ -97,7 +105,8 @@ class Model {
       ASSERT_EQ(s.turn, 1);
       ASSERT_GT(s.mode, 0);
       ASSERT_FALSE(f.table.mode_menu);
-      ASSERT_TRUE(std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
+      ASSERT_TRUE(
+          std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
     }
     // A person to move with nothing pending can use every card left.
     if (!f.table.anyTimerRunning() && s.game_end == 0) {
@@ -146,9 +155,15 @@ TEST(Model, EveryLevelFinishesWholeGames) {
       TableFixture f(1400000000 + seed * 977);
       f.game.InitGame();
       switch (level) {
-        case 1: f.game.Mmn_cp_1Click(); break;
-        case 2: f.game.Mmn_cp_2Click(); break;
-        default: f.game.Mmn_cp_3Click(); break;
+        case 1:
+          f.game.Mmn_cp_1Click();
+          break;
+        case 2:
+          f.game.Mmn_cp_2Click();
+          break;
+        default:
+          f.game.Mmn_cp_3Click();
+          break;
       }
       std::mt19937 clicks(seed);
       int events = 0;

@@ -1,7 +1,7 @@
 // The random source: pinned values for known seeds.
-#include <gtest/gtest.h>
-
 #include "game/random.h"
+
+#include <gtest/gtest.h>
 
 namespace trinero {
 namespace {

@@ -15,8 +15,8 @@
 
 using trinero::PictureBox;
 using trinero::TForm1;
-using trinero::testing::WindowInFolder;
 using trinero::testing::child;
+using trinero::testing::WindowInFolder;
 
 namespace {
 
@@ -56,8 +56,8 @@ QByteArray bitmap(const QImage& source, int bits, bool topDown = false) {
   s.writeRawData("BM", 2);
   s << quint32(offset + stride * h) << quint16(0) << quint16(0) << quint32(offset);
   s << quint32(40) << qint32(w) << qint32(topDown ? -h : h) << quint16(1) << quint16(bits)
-    << quint32(0) << quint32(stride * h) << qint32(2835) << qint32(2835)
-    << quint32(palette.size()) << quint32(0);
+    << quint32(0) << quint32(stride * h) << qint32(2835) << qint32(2835) << quint32(palette.size())
+    << quint32(0);
   for (QRgb c : palette) s << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
   for (int row = 0; row < h; ++row) {
     const int y = topDown ? row : h - 1 - row;
@@ -152,7 +152,8 @@ void ResilienceTest::damagedPicture_data() {
   QTest::newRow("empty file") << QByteArray() << kInvalid;
   QTest::newRow("truncated header") << good.left(30) << kInvalid;
   QTest::newRow("truncated pixels") << good.left(54 + good.size() / 3) << kInvalid;
-  QTest::newRow("not a bitmap") << QByteArray("GIF89a this is no bitmap at all").repeated(20) << kInvalid;
+  QTest::newRow("not a bitmap") << QByteArray("GIF89a this is no bitmap at all").repeated(20)
+                                << kInvalid;
   QTest::newRow("claims 100000 x 100000") << claimedBitmap(100000, 100000) << kWrongSize;
   QTest::newRow("88 x 105") << bitmap(testPicture({88, 105}), 24) << kWrongSize;
   QTest::newRow("89 x 104") << bitmap(testPicture({89, 104}), 24) << kWrongSize;
@@ -206,12 +207,15 @@ void ResilienceTest::damagedSound_data() {
   const QByteArray good = wave(16, 1, 22050);
   QTest::newRow("empty") << QByteArray() << "WAVE 形式のサウンドではありません";
   QTest::newRow("truncated header") << good.left(30) << "サウンドの形式情報が壊れています";
-  QTest::newRow("truncated data") << good.left(good.size() / 2) << "サウンドのデータが途中で切れています";
-  QTest::newRow("not RIFF") << QByteArray("ID3\x03 an mp3 perhaps").repeated(10) << "WAVE 形式のサウンドではありません";
+  QTest::newRow("truncated data") << good.left(good.size() / 2)
+                                  << "サウンドのデータが途中で切れています";
+  QTest::newRow("not RIFF") << QByteArray("ID3\x03 an mp3 perhaps").repeated(10)
+                            << "WAVE 形式のサウンドではありません";
   QByteArray avi = good;
   avi.replace(8, 4, "AVI ");
   QTest::newRow("RIFF but not WAVE") << avi << "WAVE 形式のサウンドではありません";
-  QTest::newRow("huge data chunk") << wave(16, 1, 22050, 100, 0x7FFFFFF0) << "サウンドのデータが途中で切れています";
+  QTest::newRow("huge data chunk")
+      << wave(16, 1, 22050, 100, 0x7FFFFFF0) << "サウンドのデータが途中で切れています";
   QByteArray adpcm = good;
   adpcm[20] = 2;  // a compressed format tag
   QTest::newRow("compressed") << adpcm << "再生できないサウンド形式です";
@@ -225,7 +229,8 @@ void ResilienceTest::damagedSound() {
   w.write(QStringLiteral("date/se/ok.wav"), bytes);
   TForm1& form = w.open();
   QCOMPARE(w.errors.size(), 1);
-  QCOMPARE(w.errors[0], QStringLiteral("サウンド ファイル date/se/ok.wav を開けません: ") + problem);
+  QCOMPARE(w.errors[0],
+           QStringLiteral("サウンド ファイル date/se/ok.wav を開けません: ") + problem);
   // Start-up stopped at the sounds: no pictures, no deal.
   QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 0);
   QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QStringLiteral("10"));
@@ -252,13 +257,15 @@ void ResilienceTest::soundVariantsOpen() {
   file.write(wave(bits, channels, rate));
   file.close();
   QCOMPARE(openSound(path), QString());
-  QVERIFY(openSound(folder.filePath(QStringLiteral("missing.wav"))).contains(QStringLiteral("見つかりません")));
+  QVERIFY(openSound(folder.filePath(QStringLiteral("missing.wav")))
+              .contains(QStringLiteral("見つかりません")));
   QVERIFY(openSound(folder.path()).contains(QStringLiteral("読み込めません")));
 }
 
 void ResilienceTest::roughPlay_data() {
   QTest::addColumn<int>("seed");
-  for (int seed = 1; seed <= 12; ++seed) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+  for (int seed = 1; seed <= 12; ++seed)
+    QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
 // Bursts of clicks, double clicks, "スタート" and mode changes at any moment,
@@ -281,7 +288,8 @@ void ResilienceTest::roughPlay() {
   for (int step = 0; step < 400; ++step) {
     const int kind = int(events() % 100);
     if (kind < 30) {  // a burst of clicks within one frame
-      for (int i = 0; i < 6; ++i) QTest::mouseClick(card(int(events() % 20)), Qt::LeftButton, {}, QPoint(30, 40));
+      for (int i = 0; i < 6; ++i)
+        QTest::mouseClick(card(int(events() % 20)), Qt::LeftButton, {}, QPoint(30, 40));
     } else if (kind < 40) {
       QTest::mouseDClick(card(int(events() % 20)), Qt::LeftButton, {}, QPoint(30, 40));
     } else if (kind < 45) {
@@ -297,12 +305,14 @@ void ResilienceTest::roughPlay() {
     const trinero::GameState& s = form.game().state();
     int upInTry = 0;
     for (int p = 0; p < 20; ++p) {
-      const bool inTry = (s.up_count > 0 && s.up_card[0] == p) || (s.up_count > 1 && s.up_card[1] == p);
+      const bool inTry =
+          (s.up_count > 0 && s.up_card[0] == p) || (s.up_count > 1 && s.up_card[1] == p);
       const bool up = inTry || s.card_taken[p] == 1;
       QCOMPARE(!child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden(), up);
       QCOMPARE(!child(form, QStringLiteral("Lbl_nbr_%1").arg(p))->isHidden(), up);
       if (up) QVERIFY(!card(p)->isEnabled());
-      if (!child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden() && s.card_taken[p] == 0) ++upInTry;
+      if (!child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden() && s.card_taken[p] == 0)
+        ++upInTry;
     }
     QVERIFY(upInTry <= 2);
     QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QString::number(s.point[0]));
@@ -313,8 +323,10 @@ void ResilienceTest::roughPlay() {
     QVERIFY(!(back->isActive() && cp->isActive()));
     QVERIFY(child<QAction>(form, modeItems[s.mode])->isChecked());
     if (!back->isActive() && s.game_end == 0) {
-      QCOMPARE(child<QLabel>(form, "Lbl_turn_0")->text(), s.turn == 0 ? QStringLiteral("●") : QString());
-      QCOMPARE(child<QLabel>(form, "Lbl_turn_1")->text(), s.turn == 1 ? QStringLiteral("●") : QString());
+      QCOMPARE(child<QLabel>(form, "Lbl_turn_0")->text(),
+               s.turn == 0 ? QStringLiteral("●") : QString());
+      QCOMPARE(child<QLabel>(form, "Lbl_turn_1")->text(),
+               s.turn == 1 ? QStringLiteral("●") : QString());
     }
   }
   QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join(u'|')));

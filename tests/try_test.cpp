@@ -1,10 +1,9 @@
 // A person's try: turning cards up, pairs, misses and the end of the game.
 #include <gtest/gtest.h>
 
-#include "case_name.h"
-
 #include <algorithm>
 
+#include "case_name.h"
 #include "fake_table.h"
 
 namespace trinero {
@@ -14,7 +13,10 @@ using testing::TableFixture;
 
 class PersonTry : public ::testing::Test {
  protected:
-  void SetUp() override { f.game.InitGame(); f.table.calls.clear(); }
+  void SetUp() override {
+    f.game.InitGame();
+    f.table.calls.clear();
+  }
   TableFixture f;
 };
 
@@ -33,10 +35,9 @@ TEST_F(PersonTry, PairIsTakenAndScoredAndOnePGoesOnAtOnce) {
   f.game.TurnUp(pair[0]);
   f.table.calls.clear();
   f.game.TurnUp(pair[1]);
-  EXPECT_EQ(f.table.calls,
-            (std::vector<std::string>{"PlayTurnUp", "FaceUp " + std::to_string(pair[1]),
-                                      "LockCard " + std::to_string(pair[1]), "PlayOk",
-                                      "ShowPoints 1 0"}));
+  EXPECT_EQ(f.table.calls, (std::vector<std::string>{
+                               "PlayTurnUp", "FaceUp " + std::to_string(pair[1]),
+                               "LockCard " + std::to_string(pair[1]), "PlayOk", "ShowPoints 1 0"}));
   const auto& s = f.game.state();
   EXPECT_EQ(s.card_taken[pair[0]], 1);
   EXPECT_EQ(s.card_taken[pair[1]], 1);
@@ -63,7 +64,8 @@ TEST_F(PersonTry, MissStaysUpForASecondWithTheTableLocked) {
   EXPECT_TRUE(f.table.face_up[miss[0]] && f.table.face_up[miss[1]]);
   EXPECT_EQ(f.table.faceUpCount(), 2);
   // No third card can come up while the miss is on show.
-  EXPECT_TRUE(std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
+  EXPECT_TRUE(
+      std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
   EXPECT_TRUE(f.table.back.due.has_value());
   EXPECT_EQ(*f.table.back.due, 1000);
   EXPECT_EQ(f.table.ok_sounds, 0);
@@ -130,7 +132,8 @@ TEST_P(LastPair, ShowsTheResultAndStillTurnsBack) {
   EXPECT_EQ(f.table.marker1, e.marker1);
   EXPECT_TRUE(f.table.mode_menu);
   EXPECT_EQ(f.table.faceUpCount(), kCards);
-  EXPECT_TRUE(std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool on) { return on; }));
+  EXPECT_TRUE(
+      std::none_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool on) { return on; }));
   EXPECT_FALSE(f.table.anyTimerRunning());
 }
 

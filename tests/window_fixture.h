@@ -28,7 +28,9 @@ T* child(QObject& form, const QString& name) {
 }
 
 // The game's files, as committed, to copy into a test's folder.
-inline QString sourceDate() { return QStringLiteral(TRINERO_DATE_DIR); }
+inline QString sourceDate() {
+  return QStringLiteral(TRINERO_DATE_DIR);
+}
 
 class WindowInFolder {
  public:
@@ -41,7 +43,8 @@ class WindowInFolder {
         for (const QString& name : QDir(sourceDate() + u'/' + sub).entryList(QDir::Files)) {
           const QString relative = sub + u'/' + name;
           if (leaveOut.contains(relative)) continue;
-          QFile::copy(sourceDate() + u'/' + relative, folder.filePath(QStringLiteral("date/") + relative));
+          QFile::copy(sourceDate() + u'/' + relative,
+                      folder.filePath(QStringLiteral("date/") + relative));
         }
       }
     }

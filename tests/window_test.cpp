@@ -16,12 +16,14 @@
 
 using trinero::PictureBox;
 using trinero::TForm1;
-using trinero::testing::WindowInFolder;
 using trinero::testing::child;
+using trinero::testing::WindowInFolder;
 
 namespace {
 
-QString textOf(QObject& form, const QString& name) { return child<QLabel>(form, name)->text(); }
+QString textOf(QObject& form, const QString& name) {
+  return child<QLabel>(form, name)->text();
+}
 
 void clickCard(TForm1& form, int p) {
   QWidget* panel = child(form, QStringLiteral("Pnl_card_%1").arg(p));
@@ -113,16 +115,26 @@ void WindowTest::windowPlaceSizeAndTitle() {
 void WindowTest::captions_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("system") << "N1" << "システム";
-  QTest::newRow("start") << "Mmn_start" << "スタート";
-  QTest::newRow("end") << "Mmn_end" << "終了";
-  QTest::newRow("mode") << "Mmn_mode" << "モード";
-  QTest::newRow("2P") << "Mmn_2p" << "２P";
-  QTest::newRow("easy") << "Mmn_cp_1" << "CP(EASY)";
-  QTest::newRow("normal") << "Mmn_cp_2" << "CP（NORMAL)";
-  QTest::newRow("hard") << "Mmn_cp_3" << "CP（HARD)";
-  QTest::newRow("1P") << "Label1" << "1P";
-  QTest::newRow("2P label") << "Label2" << "2P";
+  QTest::newRow("system") << "N1"
+                          << "システム";
+  QTest::newRow("start") << "Mmn_start"
+                         << "スタート";
+  QTest::newRow("end") << "Mmn_end"
+                       << "終了";
+  QTest::newRow("mode") << "Mmn_mode"
+                        << "モード";
+  QTest::newRow("2P") << "Mmn_2p"
+                      << "２P";
+  QTest::newRow("easy") << "Mmn_cp_1"
+                        << "CP(EASY)";
+  QTest::newRow("normal") << "Mmn_cp_2"
+                          << "CP（NORMAL)";
+  QTest::newRow("hard") << "Mmn_cp_3"
+                        << "CP（HARD)";
+  QTest::newRow("1P") << "Label1"
+                      << "1P";
+  QTest::newRow("2P label") << "Label2"
+                            << "2P";
 }
 
 void WindowTest::captions() {
@@ -185,7 +197,8 @@ void WindowTest::clickOnPanelAndOnFaceReachTheSameCard() {
   QCOMPARE(form.game().state().up_count, 1);
   QCOMPARE(form.game().state().up_card[0], card);
   // A second click on the same card does nothing: it is locked.
-  QTest::mouseClick(child(form, QStringLiteral("Pnl_card_%1").arg(card)), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseClick(child(form, QStringLiteral("Pnl_card_%1").arg(card)), Qt::LeftButton, {},
+                    QPoint(10, 10));
   QCOMPARE(form.game().state().up_count, 1);
 }
 
@@ -313,12 +326,18 @@ void WindowTest::pointsLabelSizesToItsText() {
 void WindowTest::errorBoxText_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("japanese") << "イメージサイズが正しくありません" << "イメージサイズが正しくありません.";
-  QTest::newRow("empty") << "" << "";
-  QTest::newRow("full stop") << "done." << "done.";
-  QTest::newRow("letter") << "abc" << "abc.";
-  QTest::newRow("below full stop") << "what!" << "what!";
-  QTest::newRow("slash sorts above") << "a/" << "a/.";
+  QTest::newRow("japanese") << "イメージサイズが正しくありません"
+                            << "イメージサイズが正しくありません.";
+  QTest::newRow("empty") << ""
+                         << "";
+  QTest::newRow("full stop") << "done."
+                             << "done.";
+  QTest::newRow("letter") << "abc"
+                          << "abc.";
+  QTest::newRow("below full stop") << "what!"
+                                   << "what!";
+  QTest::newRow("slash sorts above") << "a/"
+                                     << "a/.";
 }
 
 void WindowTest::errorBoxText() {

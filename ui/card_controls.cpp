@@ -12,7 +12,8 @@ void ClickTracker::press(QMouseEvent* e) {
 }
 
 void ClickTracker::release(QMouseEvent* e, const QRect& area) {
-  const bool click = pressed_ && e->button() == Qt::LeftButton && area.contains(e->position().toPoint());
+  const bool click =
+      pressed_ && e->button() == Qt::LeftButton && area.contains(e->position().toPoint());
   pressed_ = false;
   e->accept();
   if (click && onClick) onClick();
@@ -25,8 +26,12 @@ RaisedPanel::RaisedPanel(const char* name, QRect geometry, QWidget* parent) : QF
   setGeometry(geometry);
 }
 
-void RaisedPanel::mousePressEvent(QMouseEvent* e) { click.press(e); }
-void RaisedPanel::mouseReleaseEvent(QMouseEvent* e) { click.release(e, rect()); }
+void RaisedPanel::mousePressEvent(QMouseEvent* e) {
+  click.press(e);
+}
+void RaisedPanel::mouseReleaseEvent(QMouseEvent* e) {
+  click.release(e, rect());
+}
 
 PictureBox::PictureBox(const char* name, QRect geometry, QWidget* parent) : QWidget(parent) {
   setObjectName(QString::fromLatin1(name));
@@ -56,7 +61,11 @@ void PictureBox::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, picture_);
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* e) { click.press(e); }
-void PictureBox::mouseReleaseEvent(QMouseEvent* e) { click.release(e, rect()); }
+void PictureBox::mousePressEvent(QMouseEvent* e) {
+  click.press(e);
+}
+void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
+  click.release(e, rect());
+}
 
 }  // namespace trinero

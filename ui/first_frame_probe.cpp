@@ -35,7 +35,8 @@ class FirstPaint : public QObject {
       QTimer::singleShot(0, this, [] {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         std::fprintf(stderr, "first-frame monotonic-ns %lld peak-rss-kb %ld\n",
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
                      peakResidentKb());
         QApplication::exit(0);
       });

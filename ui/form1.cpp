@@ -58,7 +58,9 @@ QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget
   return label;
 }
 
-QString nativePath(const QString& relative) { return QDir::toNativeSeparators(relative); }
+QString nativePath(const QString& relative) {
+  return QDir::toNativeSeparators(relative);
+}
 
 QString text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -66,7 +68,9 @@ QString text(std::string_view utf8) {
 
 }  // namespace
 
-std::int64_t SystemClock::now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock::now() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 TForm1::TForm1(ErrorSink report, SecondsClock& clock)
     : report_(std::move(report)), game_(*this, clock) {
@@ -95,7 +99,8 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
   connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
   connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
-  Mpr_turnup = new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")), this);
+  Mpr_turnup =
+      new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")), this);
   Mpr_ok = new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), this);
   Iml_pic = new PictureList(this);
 
@@ -125,10 +130,11 @@ void TForm1::buildTable(QWidget* client) {
     auto* panel = new RaisedPanel(kCardPanelNames[p], place, client);
     panel->setAutoFillBackground(true);
     const QByteArray suffix = QByteArray::number(p);
-    auto* face = new PictureBox(("Img_cpic_" + suffix).constData(), {0, 0, kPictureWidth, kPictureHeight},
-                                panel);
-    auto* number = makeLabel(("Lbl_nbr_" + suffix).constData(),
-                             p == 0 ? QStringLiteral("10") : QStringLiteral("13"), kNumberLabel, panel);
+    auto* face = new PictureBox(("Img_cpic_" + suffix).constData(),
+                                {0, 0, kPictureWidth, kPictureHeight}, panel);
+    auto* number =
+        makeLabel(("Lbl_nbr_" + suffix).constData(),
+                  p == 0 ? QStringLiteral("10") : QStringLiteral("13"), kNumberLabel, panel);
     number->setFont(gameFont(27, true));
     number->setAlignment(Qt::AlignCenter);
     number->setAutoFillBackground(true);
@@ -153,11 +159,11 @@ void TForm1::buildTable(QWidget* client) {
   const char* const playerNames[kPlayers] = {"Label1", "Label2"};
   const char* const pointNames[kPlayers] = {"Lbl_pnt_0", "Lbl_pnt_1"};
   for (int player = 0; player < kPlayers; ++player) {
-    QLabel* name = makeLabel(playerNames[player], QStringLiteral("%1P").arg(player + 1), {8, 8, 13, 12},
-                             scorePanels[player]);
+    QLabel* name = makeLabel(playerNames[player], QStringLiteral("%1P").arg(player + 1),
+                             {8, 8, 13, 12}, scorePanels[player]);
     name->adjustSize();
-    Lbl_pnt[player] = makeLabel(pointNames[player], QStringLiteral("10"), {24, 24, 30, 27},
-                                scorePanels[player]);
+    Lbl_pnt[player] =
+        makeLabel(pointNames[player], QStringLiteral("10"), {24, 24, 30, 27}, scorePanels[player]);
     Lbl_pnt[player]->setFont(gameFont(27, true));
     Lbl_pnt[player]->setAlignment(Qt::AlignCenter);
     Lbl_pnt[player]->adjustSize();
@@ -188,7 +194,8 @@ void TForm1::buildMenu() {
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   void (GameTable::*const handlers[kModes])() = {&GameTable::Mmn_2pClick, &GameTable::Mmn_cp_1Click,
-                                                 &GameTable::Mmn_cp_2Click, &GameTable::Mmn_cp_3Click};
+                                                 &GameTable::Mmn_cp_2Click,
+                                                 &GameTable::Mmn_cp_3Click};
   for (int m = 0; m < kModes; ++m) {
     QAction* item = Mmn_mode->addAction(QString::fromUtf8(kModeCaptions[m]));
     item->setObjectName(QString::fromLatin1(kModeItemNames[m]));
@@ -206,17 +213,27 @@ void TForm1::handle(void (GameTable::*handler)()) {
   guarded(report_, [&] { (game_.*handler)(); });
 }
 
-void TForm1::FormCreate() { handle(&GameTable::InitGame); }
+void TForm1::FormCreate() {
+  handle(&GameTable::InitGame);
+}
 
 void TForm1::Pnl_card_Click(QObject* sender) {
   const std::int32_t p = sender->property("Tag").toInt();
   guarded(report_, [&] { game_.TurnUp(p); });
 }
 
-void TForm1::Mmn_startClick() { handle(&GameTable::NewGame); }
-void TForm1::Mmn_endClick() { close(); }
-void TForm1::Tmr_backTimer() { handle(&GameTable::Tmr_backTimer); }
-void TForm1::Tmr_cpTimer() { handle(&GameTable::Tmr_cpTimer); }
+void TForm1::Mmn_startClick() {
+  handle(&GameTable::NewGame);
+}
+void TForm1::Mmn_endClick() {
+  close();
+}
+void TForm1::Tmr_backTimer() {
+  handle(&GameTable::Tmr_backTimer);
+}
+void TForm1::Tmr_cpTimer() {
+  handle(&GameTable::Tmr_cpTimer);
+}
 
 // ---- table operations -------------------------------------------------------
 
@@ -258,19 +275,29 @@ void TForm1::ShowBanner(std::string_view banner) {
   Pnl_bf->setVisible(true);
 }
 
-void TForm1::HideBanner() { Pnl_bf->setVisible(false); }
+void TForm1::HideBanner() {
+  Pnl_bf->setVisible(false);
+}
 
-void TForm1::PlayTurnUp() { Mpr_turnup->rewindAndPlay(); }
-void TForm1::PlayOk() { Mpr_ok->rewindAndPlay(); }
+void TForm1::PlayTurnUp() {
+  Mpr_turnup->rewindAndPlay();
+}
+void TForm1::PlayOk() {
+  Mpr_ok->rewindAndPlay();
+}
 
 void TForm1::OpenSounds() {
   Mpr_turnup->open();
   Mpr_ok->open();
 }
 
-void TForm1::SetModeMenu(bool on) { Mmn_mode->menuAction()->setEnabled(on); }
+void TForm1::SetModeMenu(bool on) {
+  Mmn_mode->menuAction()->setEnabled(on);
+}
 
-void TForm1::CheckModeItem(std::int32_t m) { Mmn_modeItem[m]->setChecked(true); }
+void TForm1::CheckModeItem(std::int32_t m) {
+  Mmn_modeItem[m]->setChecked(true);
+}
 
 void TForm1::LoadPictures() {
   for (int n = 0; n < kPictures; ++n) {
@@ -295,7 +322,11 @@ void TForm1::SetNumbers(const CardRow& card_pic) {
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
 }
 
-void TForm1::SetBackTimer(bool on) { Tmr_back->setEnabled(on); }
-void TForm1::SetCpTimer(bool on) { Tmr_cp->setEnabled(on); }
+void TForm1::SetBackTimer(bool on) {
+  Tmr_back->setEnabled(on);
+}
+void TForm1::SetCpTimer(bool on) {
+  Tmr_cp->setEnabled(on);
+}
 
 }  // namespace trinero

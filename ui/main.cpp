@@ -23,16 +23,18 @@ bool displayMissing() {
 
 int main(int argc, char** argv) {
   if (displayMissing()) {
-    std::fputs("trinero: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are "
-               "not set)\n",
-               stderr);
+    std::fputs(
+        "trinero: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are "
+        "not set)\n",
+        stderr);
     return 1;
   }
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
   QIcon icon(QStringLiteral(":/icons/trinero.png"));  // 32 x 32, as the window always had
-  for (int size : {48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/trinero-%1.png").arg(size));
+  for (int size : {48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/trinero-%1.png").arg(size));
   QGuiApplication::setWindowIcon(icon);
 
   trinero::SystemClock clock;

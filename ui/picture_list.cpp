@@ -26,7 +26,7 @@ void requireCardSize(const QSize& size) {
 // What a bitmap's headers say about it, read by us so that no size in the
 // file is trusted before it has been checked.
 struct BitmapHeader {
-  QSize size;            // width, and height without its top-down sign
+  QSize size;              // width, and height without its top-down sign
   qint64 pixelBytes = -1;  // bytes the pixels need from the start of the file; -1 when compressed
 };
 

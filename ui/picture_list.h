@@ -19,7 +19,9 @@ QImage loadBitmap(const QString& path);
 
 class PictureList : public QObject {
  public:
-  explicit PictureList(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("Iml_pic")); }
+  explicit PictureList(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("Iml_pic"));
+  }
 
   // Appends a card picture; throws PlatformError when it is not 89 x 105.
   void add(const QImage& picture);

@@ -35,8 +35,8 @@ void SoundPlayer::open() {
   }
   const WaveCheck check = checkWave(file.readAll());
   if (!check.format) {
-    throw PlatformError(QStringLiteral("サウンド ファイル %1 を開けません: %2")
-                            .arg(path_, check.problem));
+    throw PlatformError(
+        QStringLiteral("サウンド ファイル %1 を開けません: %2").arg(path_, check.problem));
   }
   open_ = true;
   // The audio backend is started once the event loop runs, so that it costs

@@ -1,7 +1,6 @@
 // wave_file.cpp: a small RIFF/WAVE reader that trusts no size in the file.
 #include "ui/wave_file.h"
 
-
 namespace trinero {
 
 namespace {
@@ -11,13 +10,19 @@ constexpr quint16 kFormatExtensible = 0xFFFE;
 constexpr int kMinRate = 8000, kMaxRate = 192000;
 
 // Little-endian fields; callers have checked that the bytes are there.
-quint32 byteAt(const QByteArray& b, qint64 at) { return static_cast<quint8>(b[at]); }
+quint32 byteAt(const QByteArray& b, qint64 at) {
+  return static_cast<quint8>(b[at]);
+}
 quint16 u16(const QByteArray& b, qint64 at) {
   return static_cast<quint16>(byteAt(b, at) | byteAt(b, at + 1) << 8);
 }
-quint32 u32(const QByteArray& b, qint64 at) { return u16(b, at) | quint32{u16(b, at + 2)} << 16; }
+quint32 u32(const QByteArray& b, qint64 at) {
+  return u16(b, at) | quint32{u16(b, at + 2)} << 16;
+}
 
-WaveCheck bad(const char* problem) { return {std::nullopt, QString::fromUtf8(problem)}; }
+WaveCheck bad(const char* problem) {
+  return {std::nullopt, QString::fromUtf8(problem)};
+}
 
 }  // namespace
 
@@ -42,8 +47,8 @@ WaveCheck checkWave(const QByteArray& bytes) {
       f.channels = u16(bytes, body + 2);
       f.sampleRate = static_cast<int>(u32(bytes, body + 4));
       f.bitsPerSample = u16(bytes, body + 14);
-      const bool bitsOk = f.bitsPerSample == 8 || f.bitsPerSample == 16 ||
-                          f.bitsPerSample == 24 || f.bitsPerSample == 32;
+      const bool bitsOk = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
+                          f.bitsPerSample == 32;
       if (tag != kFormatPcm || f.channels < 1 || f.channels > 2 || !bitsOk ||
           f.sampleRate < kMinRate || f.sampleRate > kMaxRate) {
         return bad("再生できないサウンド形式です");
