@@ -35,20 +35,7 @@ class Model {
     }
     if (kind < 8 && f.table.mode_menu) {
       const int m = std::uniform_int_distribution<int>(0, kModes - 1)(events);
-      switch (m) {
-        case 0:
-          f.game.Mmn_2pClick();
-          break;
-        case 1:
-          f.game.Mmn_cp_1Click();
-          break;
-        case 2:
-          f.game.Mmn_cp_2Click();
-          break;
-        default:
-          f.game.Mmn_cp_3Click();
-          break;
-      }
+      f.chooseMode(m);
       return "mode " + std::to_string(m);
     }
     if ((kind < 60 || !f.table.anyTimerRunning()) && !clickable.empty()) {
@@ -154,17 +141,7 @@ TEST(Model, EveryLevelFinishesWholeGames) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
       TableFixture f(1400000000 + seed * 977);
       f.game.InitGame();
-      switch (level) {
-        case 1:
-          f.game.Mmn_cp_1Click();
-          break;
-        case 2:
-          f.game.Mmn_cp_2Click();
-          break;
-        default:
-          f.game.Mmn_cp_3Click();
-          break;
-      }
+      f.chooseMode(level);
       std::mt19937 clicks(seed);
       int events = 0;
       while (!(f.game.state().game_end == 1 && !f.table.anyTimerRunning())) {
