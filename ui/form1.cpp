@@ -26,12 +26,6 @@ constexpr QPoint kWindowPlace{192, 108};
 constexpr int kTableLeft = 88, kTableTop = 16, kColumnStep = 96, kRowStep = 112;
 constexpr QRect kNumberLabel{64, 80, 25, 25};
 
-const char* const kCardPanelNames[kCards] = {
-    "Pnl_card_0",  "Pnl_card_1",  "Pnl_card_2",  "Pnl_card_3",  "Pnl_card_4",
-    "Pnl_card_5",  "Pnl_card_6",  "Pnl_card_7",  "Pnl_card_8",  "Pnl_card_9",
-    "Pnl_card_10", "Pnl_card_11", "Pnl_card_12", "Pnl_card_13", "Pnl_card_14",
-    "Pnl_card_15", "Pnl_card_16", "Pnl_card_17", "Pnl_card_18", "Pnl_card_19"};
-
 // Panels lie one above the other in the order the table was first laid out:
 // the first column top to bottom, then the rest row by row.
 constexpr std::array<int, kCards> kStackingOrder{0, 5, 10, 15, 1,  2,  3,  4,  6,  7,
@@ -127,9 +121,9 @@ void TForm1::buildTable(QWidget* client) {
     const int row = p / kColumns, column = p % kColumns;
     const QRect place(kTableLeft + kColumnStep * column, kTableTop + kRowStep * row, kPictureWidth,
                       kPictureHeight);
-    auto* panel = new RaisedPanel(kCardPanelNames[p], place, client);
-    panel->setAutoFillBackground(true);
     const QByteArray suffix = QByteArray::number(p);
+    auto* panel = new RaisedPanel(("Pnl_card_" + suffix).constData(), place, client);
+    panel->setAutoFillBackground(true);
     auto* face = new PictureBox(("Img_cpic_" + suffix).constData(),
                                 {0, 0, kPictureWidth, kPictureHeight}, panel);
     auto* number =
