@@ -94,7 +94,7 @@ TEST_F(ComputerTurn, ItsMissHandsTheTableAndTheMenuBackOneSecondLater) {
     }
   }
   const auto& s = f.game.state();
-  if (s.game_end == 1) GTEST_SKIP() << "the computer swept the table";
+  ASSERT_EQ(s.game_end, 0) << "on this deal the computer misses before the table is empty";
   EXPECT_EQ(f.table.now_ms, lastCard + 1000);  // the turn-back, a second after its miss
   EXPECT_EQ(s.turn, 0);
   EXPECT_EQ(f.table.marker0, "●");

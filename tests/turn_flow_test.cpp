@@ -80,28 +80,55 @@ TEST_F(TurnFlow, ComputerLevelOnAPersonsTwoPTurnTakesOverAtOnce) {
   EXPECT_EQ(f.game.state().up_count, 1);
 }
 
-// The computer takes over a try that a person as 2P began: the tick that
-// turns up the second card is the last of the try.
-TEST_F(TurnFlow, ComputerFinishesTheTryAPersonAsTwoPBegan) {
-  miss();
-  f.table.advanceTo(1000);
-  const std::int32_t first = f.missOf()[0];
-  f.game.TurnUp(first);
+// The computer takes over a try that a person as 2P began: on the known deal
+// (9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3) the tick that turns up the second
+// card is the last of the try, unless that card makes a pair.
+TEST_F(TurnFlow, ComputerFinishesAMissAPersonAsTwoPBegan) {
+  const auto missWith = [&](std::int32_t a, std::int32_t b) {
+    f.game.TurnUp(a);
+    f.game.TurnUp(b);
+    f.table.advanceTo(f.table.now_ms + 1000);
+  };
+  missWith(0, 1);    // 1P: pictures 9 and 3
+  missWith(4, 2);    // 2P: 9 and 8; picture 9 is now known at 0 and 4
+  missWith(3, 5);    // 1P: 2 and 5
+  f.game.TurnUp(6);  // 2P begins with picture 1, whose twin nobody has seen
   f.game.Mmn_cp_3Click();
   EXPECT_TRUE(noneEnabled());
+  EXPECT_FALSE(f.table.mode_menu);
+
+  // HARD turns up the higher known pair's card, 4: a sure miss. Its timer
+  // stops with that card, and only the turn-back follows.
+  f.table.advanceTo(f.table.now_ms + 1000);
+  const auto& s = f.game.state();
+  EXPECT_EQ(s.up_card[0], 6);
+  EXPECT_EQ(s.up_card[1], 4);
+  EXPECT_EQ(s.up_count, 2);
+  EXPECT_FALSE(f.table.cp.due);
+  ASSERT_TRUE(f.table.back.due);
+  f.table.advanceTo(*f.table.back.due);
+  EXPECT_EQ(s.turn, 0);
+  EXPECT_EQ(s.up_count, 0);
+  EXPECT_TRUE(f.table.mode_menu);
+  EXPECT_TRUE(onlyUntakenEnabled());
+  EXPECT_FALSE(f.table.anyTimerRunning());
+}
+
+TEST_F(TurnFlow, ComputerFinishesAPairAPersonAsTwoPBeganAndGoesOn) {
+  f.game.TurnUp(0);
+  f.game.TurnUp(1);  // 1P misses: pictures 9 and 3
+  f.table.advanceTo(1000);
+  f.game.TurnUp(19);  // 2P begins with the twin of card 1
+  f.game.Mmn_cp_3Click();
   f.table.advanceTo(2000);
   const auto& s = f.game.state();
-  EXPECT_NE(s.up_card[1], first);
-  EXPECT_TRUE(f.table.face_up[first]);
-  if (s.pair_made == 0) {
-    // A miss: the computer's timer stops with that card, and the turn-back
-    // alone follows.
-    EXPECT_FALSE(f.table.cp.due);
-    f.table.advanceTo(3000);
-    EXPECT_EQ(s.turn, 0);
-    EXPECT_EQ(s.up_count, 0);
-    EXPECT_FALSE(f.table.anyTimerRunning());
-  }
+  EXPECT_EQ(s.card_taken[1], 1);  // HARD always uses the pair it knows
+  EXPECT_EQ(s.point[1], 1);
+  EXPECT_EQ(s.cp_step, 0);
+  ASSERT_TRUE(f.table.cp.due);
+  EXPECT_EQ(*f.table.cp.due, 3000);  // a new try, one period later
+  f.table.advanceTo(3000);
+  EXPECT_EQ(s.up_count, 1);
 }
 
 TEST_F(TurnFlow, ComputerLevelWhileTwoPsMissWaitsTakesEffectNextTurn) {
