@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSoundEffect>
-#include <QTimer>
 #include <QUrl>
 
 #include "ui/error_box.h"
@@ -39,9 +38,6 @@ void SoundPlayer::open() {
         QStringLiteral("サウンド ファイル %1 を開けません: %2").arg(path_, check.problem));
   }
   open_ = true;
-  // The audio backend is started once the event loop runs, so that it costs
-  // the window's first frame nothing.
-  QTimer::singleShot(0, this, [this] { createEffect(); });
 }
 
 void SoundPlayer::createEffect() {
@@ -52,6 +48,8 @@ void SoundPlayer::createEffect() {
 
 void SoundPlayer::rewindAndPlay() {
   if (!open_) return;
+  // The audio backend starts with the first sound, so that it costs the
+  // window's first frame nothing.
   createEffect();
   effect_->stop();
   effect_->play();

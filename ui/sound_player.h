@@ -30,7 +30,7 @@ class SoundPlayer : public QObject {
 
   QString path_;
   bool open_ = false;
-  QSoundEffect* effect_ = nullptr;  // made once the window is up
+  QSoundEffect* effect_ = nullptr;  // made for the first sound played
 };
 
 }  // namespace trinero
