@@ -72,4 +72,9 @@ class GameTable {
   GameState s_;
 };
 
+// The "モード" items' commands, indexed by the mode each one chooses.
+inline constexpr void (GameTable::*kModeCommands[kModes])() = {
+    &GameTable::Mmn_2pClick, &GameTable::Mmn_cp_1Click, &GameTable::Mmn_cp_2Click,
+    &GameTable::Mmn_cp_3Click};
+
 }  // namespace trinero

@@ -196,12 +196,7 @@ struct TableFixture {
   explicit TableFixture(std::int64_t seconds = 1000000000) : clock(seconds) { table.game = &game; }
 
   // The "モード" item of mode m, as a player would choose it.
-  void chooseMode(std::int32_t m) {
-    void (GameTable::*const items[kModes])() = {&GameTable::Mmn_2pClick, &GameTable::Mmn_cp_1Click,
-                                                &GameTable::Mmn_cp_2Click,
-                                                &GameTable::Mmn_cp_3Click};
-    (game.*items[m])();
-  }
+  void chooseMode(std::int32_t m) { (game.*kModeCommands[m])(); }
 
   // Positions of picture k, lower first.
   std::array<std::int32_t, 2> pairOf(std::int32_t k) const {

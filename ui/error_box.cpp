@@ -16,9 +16,12 @@ void showErrorBox(const QString& message) {
   box.exec();
 }
 
-void guarded(const ErrorSink& report, const std::function<void()>& handler) {
+namespace {
+
+// Reports the exception being handled; called only from a catch block.
+void reportCurrentError(const ErrorSink& report) {
   try {
-    handler();
+    throw;
   } catch (const PlatformError& e) {
     report(e.message());
   } catch (const std::exception& e) {
@@ -28,10 +31,23 @@ void guarded(const ErrorSink& report, const std::function<void()>& handler) {
   }
 }
 
+}  // namespace
+
+void guarded(const ErrorSink& report, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    reportCurrentError(report);
+  }
+}
+
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-  bool handled = false;
-  guarded(report_, [&] { handled = QApplication::notify(receiver, event); });
-  return handled;
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    reportCurrentError(report_);
+    return false;
+  }
 }
 
 }  // namespace trinero

@@ -187,15 +187,12 @@ void TForm1::buildMenu() {
   Mmn_mode->setObjectName(QStringLiteral("Mmn_mode"));
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
-  void (GameTable::*const handlers[kModes])() = {&GameTable::Mmn_2pClick, &GameTable::Mmn_cp_1Click,
-                                                 &GameTable::Mmn_cp_2Click,
-                                                 &GameTable::Mmn_cp_3Click};
   for (int m = 0; m < kModes; ++m) {
     QAction* item = Mmn_mode->addAction(QString::fromUtf8(kModeCaptions[m]));
     item->setObjectName(QString::fromLatin1(kModeItemNames[m]));
     item->setCheckable(true);
     group->addAction(item);
-    const auto handler = handlers[m];
+    const auto handler = kModeCommands[m];
     connect(item, &QAction::triggered, this, [this, handler] { handle(handler); });
     Mmn_modeItem[m] = item;
   }

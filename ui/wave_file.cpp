@@ -59,7 +59,6 @@ WaveCheck checkWave(const QByteArray& bytes) {
       if (chunk > size - body) return bad("サウンドのデータが途中で切れています");
       const qint64 frame = qint64{format->channels} * (format->bitsPerSample / 8);
       if (chunk < frame) return bad("サウンドのデータが空です");
-      format->dataBytes = chunk;
       return {format, {}};
     }
     at = body + chunk + (chunk & 1);  // chunks are padded to even sizes

@@ -12,7 +12,6 @@ struct WaveFormat {
   int channels = 0;
   int sampleRate = 0;
   int bitsPerSample = 0;
-  qint64 dataBytes = 0;
 };
 
 // What is wrong with the bytes of a would-be WAVE file, or the format when
