@@ -40,7 +40,7 @@ class FakeTable : public TableOperations {
  public:
   // What a player would see and could do.
   std::array<bool, kCards> face_up{};
-  std::array<bool, kCards> enabled{};
+  std::array<bool, kCards> enabled{};  // the window creates its cards locked
   std::string points0 = "10", points1 = "10";
   std::string marker0 = "●", marker1 = "●";
   std::string banner_text = "YOU WIN!";
@@ -59,8 +59,6 @@ class FakeTable : public TableOperations {
   std::int64_t now_ms = 0;
   VirtualTimer back, cp;
   GameTable* game = nullptr;
-
-  FakeTable() { enabled.fill(true); }
 
   void FaceUp(std::int32_t p) override {
     record("FaceUp", p);

@@ -1,6 +1,7 @@
 // The game window: where everything lies, what it says, and what a player
 // sees when cards are clicked, on the offscreen platform.
 #include <QAction>
+#include <QBuffer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +69,11 @@ class WindowTest : public QObject {
   void startUpWithAPictureMissing();
   void startUpWithNoDateFolder();
   void startUpWithThePairSoundMissing();
+  void lockingChangesNothingSeen();
+  void missingPicturesShowWhiteFacesWithTheirNumbers_data();
+  void missingPicturesShowWhiteFacesWithTheirNumbers();
+  void noCardTakesAClickBeforeTheFirstDeal_data();
+  void noCardTakesAClickBeforeTheFirstDeal();
   void endClosesTheWindow();
 };
 
@@ -185,13 +191,20 @@ void WindowTest::clickOnPanelAndOnFaceReachTheSameCard_data() {
 void WindowTest::clickOnPanelAndOnFaceReachTheSameCard() {
   QFETCH(int, card);
   QFETCH(bool, onFace);
-  // With no files at all the faces stay as created, visible and clickable.
+  // A face shows only on a card that is up, or on the undealt table after a
+  // failed start-up, and both are locked: play never lets a face take a click.
+  // With no files the faces stay as created; unlock one by hand to see where
+  // its click would go.
   WindowInFolder w({}, onFace ? false : true);
   TForm1& form = w.open();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QString name = onFace ? QStringLiteral("Img_cpic_%1") : QStringLiteral("Pnl_card_%1");
   QWidget* target = child(form, name.arg(card));
+  if (onFace) {
+    child(form, QStringLiteral("Pnl_card_%1").arg(card))->setEnabled(true);
+    target->setEnabled(true);
+  }
   QCOMPARE(form.childAt(form.mapFromGlobal(target->mapToGlobal(QPoint(10, 10)))), target);
   QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
   QCOMPARE(form.game().state().up_count, 1);
@@ -441,6 +454,135 @@ void WindowTest::startUpWithThePairSoundMissing() {
   QCOMPARE(form.game().state().card_taken[pair[0]], 1);
   QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
   QVERIFY(!child<QTimer>(form, "Tmr_back")->isActive());
+}
+
+// The whole table as drawn on screen.
+QImage grabTable(TForm1& form) {
+  QWidget* client = child(form, "Client");
+  return client->grab(QRect(88, 16, 473, 441)).toImage();
+}
+
+void WindowTest::lockingChangesNothingSeen() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // Card 0 is taken (face up, locked for good), card 2 is up in a try
+  // (face up, locked), the rest lie face down and unlocked.
+  for (int p : cardsOf(9)) clickCard(form, p);
+  clickCard(form, 2);
+  const QImage unlocked = grabTable(form);
+
+  // The computer's turn locks the whole table; a player must see no change.
+  for (int p = 0; p < 20; ++p) {
+    child(form, QStringLiteral("Pnl_card_%1").arg(p))->setEnabled(false);
+    child(form, QStringLiteral("Img_cpic_%1").arg(p))->setEnabled(false);
+  }
+  const QImage locked = grabTable(form);
+  QCOMPARE(locked.size(), unlocked.size());
+  int differing = 0;
+  for (int y = 0; y < locked.height(); ++y) {
+    for (int x = 0; x < locked.width(); ++x) differing += locked.pixel(x, y) != unlocked.pixel(x, y);
+  }
+  QCOMPARE(differing, 0);
+}
+
+void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers_data() {
+  QTest::addColumn<QByteArray>("pic3");  // what stands in date/pic/pic_3.bmp; empty: nothing
+  QTest::addColumn<QString>("error");
+  QTest::newRow("missing") << QByteArray()
+                           << QStringLiteral("ファイル date/pic/pic_3.bmp は開けません");
+  QImage small(88, 105, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  small.save(&buffer, "BMP");
+  QTest::newRow("wrong size") << bmp << QStringLiteral("イメージサイズが正しくありません");
+}
+
+// Pictures 0 to 2 loaded, 3 to 9 did not: after "スタート" every card of a
+// picture that did not load is white with its number, and no two cards of
+// different numbers look alike.
+void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers() {
+  QFETCH(QByteArray, pic3);
+  QFETCH(QString, error);
+  WindowInFolder w({QStringLiteral("pic/pic_3.bmp")});
+  if (!pic3.isEmpty()) w.write(QStringLiteral("date/pic/pic_3.bmp"), pic3);
+  TForm1& form = w.open();
+  QCOMPARE(w.errors, QStringList{error});
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  child<QAction>(form, "Mmn_start")->trigger();
+  for (int k = 0; k < 10; ++k) {
+    for (int p : cardsOf(k)) clickCard(form, p);
+  }
+
+  QList<QImage> cards;
+  for (int p = 0; p < 20; ++p) {
+    QVERIFY(!child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden());
+    cards << child(form, QStringLiteral("Pnl_card_%1").arg(p))->grab().toImage();
+  }
+  for (int p = 0; p < 20; ++p) {
+    for (int q = p + 1; q < 20; ++q) {
+      if (kDeal[p] == kDeal[q]) {
+        QCOMPARE(cards[p], cards[q]);
+      } else {
+        QVERIFY2(cards[p] != cards[q], qPrintable(QStringLiteral("cards %1 and %2").arg(p).arg(q)));
+      }
+    }
+    const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->canvas();
+    if (kDeal[p] < 3) {
+      QCOMPARE(face, trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])));
+    } else {
+      QImage white(face.size(), face.format());
+      white.fill(Qt::white);
+      QCOMPARE(face, white);
+    }
+  }
+}
+
+void WindowTest::noCardTakesAClickBeforeTheFirstDeal_data() {
+  QTest::addColumn<QStringList>("leaveOut");
+  QTest::addColumn<bool>("withDate");
+  QTest::newRow("no date folder") << QStringList() << false;
+  QTest::newRow("turn-up sound missing") << QStringList{"se/turn_up.wav"} << true;
+  QTest::newRow("pair sound missing") << QStringList{"se/ok.wav"} << true;
+  QTest::newRow("picture missing") << QStringList{"pic/pic_3.bmp"} << true;
+}
+
+// Start-up stopped before the first deal: the cards keep their look as
+// created, and none of them takes a click until "スタート" deals a game.
+void WindowTest::noCardTakesAClickBeforeTheFirstDeal() {
+  QFETCH(QStringList, leaveOut);
+  QFETCH(bool, withDate);
+  WindowInFolder w(leaveOut, withDate);
+  TForm1& form = w.open();
+  QCOMPARE(w.errors.size(), 1);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QImage before = grabTable(form);
+  for (int p = 0; p < 20; ++p) {
+    clickCard(form, p);
+    QTest::mouseClick(child(form, QStringLiteral("Img_cpic_%1").arg(p)), Qt::LeftButton, {},
+                      QPoint(10, 10));
+  }
+  QCOMPARE(form.game().state().up_count, 0);
+  QCOMPARE(form.game().state().point[0], 0);
+  QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("10"));
+  QCOMPARE(textOf(form, "Lbl_nbr_0"), QStringLiteral("10"));
+  QCOMPARE(textOf(form, "Lbl_nbr_9"), QStringLiteral("13"));
+  QCOMPARE(textOf(form, "Lbl_turn_0"), QStringLiteral("●"));
+  QCOMPARE(textOf(form, "Lbl_turn_1"), QStringLiteral("●"));
+  QCOMPARE(grabTable(form), before);
+  QVERIFY(!child<QTimer>(form, "Tmr_back")->isActive());
+
+  child<QAction>(form, "Mmn_start")->trigger();
+  clickCard(form, 7);
+  QCOMPARE(form.game().state().up_count, 1);
+  QVERIFY(!child(form, "Lbl_nbr_7")->isHidden());
+  QCOMPARE(textOf(form, "Lbl_nbr_7"), QStringLiteral("7"));
+  QCOMPARE(w.errors.size(), 1);
 }
 
 void WindowTest::endClosesTheWindow() {

@@ -98,6 +98,9 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   Mpr_ok = new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), this);
   Iml_pic = new PictureList(this);
 
+  // Until the first deal the cards hold no game: none of them takes a click.
+  for (std::int32_t p = 0; p < kCards; ++p) LockCard(p);
+
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   move(kWindowPlace);
 
@@ -300,11 +303,12 @@ void TForm1::LoadPictures() {
 
 void TForm1::DrawFaces(const CardRow& card_pic) {
   for (PictureBox* face : Img_cpic) face->setVisible(false);
+  QImage& work = Img_bpic->canvas();
   for (int p = 0; p < kCards; ++p) {
-    // A picture that never loaded draws nothing: the face gets whatever the
-    // work image holds.
-    Iml_pic->draw(Img_bpic->canvas(), card_pic[p]);
-    Img_cpic[p]->setPicture(Img_bpic->canvas());
+    // A card whose picture did not load gets a blank white face, never the
+    // picture of another card: its number alone tells its pair.
+    if (!Iml_pic->draw(work, card_pic[p])) work.fill(Qt::white);
+    Img_cpic[p]->setPicture(work);
   }
 }
 

@@ -96,10 +96,11 @@ void PictureList::add(const QImage& picture) {
   images_.push_back(picture.convertToFormat(QImage::Format_RGB32));
 }
 
-void PictureList::draw(QImage& target, int index) const {
-  if (index < 0 || index >= count()) return;
+bool PictureList::draw(QImage& target, int index) const {
+  if (index < 0 || index >= count()) return false;
   QPainter painter(&target);
   painter.drawImage(0, 0, images_[index]);
+  return true;
 }
 
 }  // namespace trinero

@@ -27,8 +27,8 @@ class PictureList : public QObject {
   void add(const QImage& picture);
   int count() const { return static_cast<int>(images_.size()); }
   // Paints image `index` at the top left of `target`; an index the list does
-  // not hold paints nothing.
-  void draw(QImage& target, int index) const;
+  // not hold paints nothing and gives false.
+  bool draw(QImage& target, int index) const;
 
  private:
   QVector<QImage> images_;
