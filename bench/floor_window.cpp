@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "ui/first_frame_probe.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -49,7 +48,6 @@ int main(int argc, char** argv) {
   }
   window.setCentralWidget(client);
   window.move(192, 108);
-  trinero::watchFirstFrame(window);
   window.show();
   return QApplication::exec();
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF -DTRINERO_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target trinero trinero_floor rhythm rules_speed >/dev/null
 
 display_file=$(mktemp)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config dpkg-dev python3
   libgtest-dev
-  qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins libopenal-dev
   libgl-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick faketime

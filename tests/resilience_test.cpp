@@ -1,21 +1,29 @@
 // Damaged and unusual pictures and sounds, and rough play on the real window:
-// the game reports what is wrong, loads nothing wrongly and never breaks.
+// the game reports what is wrong, shows and plays only what it checked, and
+// never breaks.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QtTest>
 #include <random>
+#include <sys/stat.h>
 
+#include "file_writers.h"
 #include "ui/card_controls.h"
 #include "ui/error_box.h"
 #include "ui/picture_list.h"
 #include "ui/sound_player.h"
+#include "ui/wave_file.h"
 #include "window_fixture.h"
 
 using trinero::PictureBox;
 using trinero::TForm1;
+using trinero::testing::BitmapLayout;
+using trinero::testing::bitmap;
 using trinero::testing::child;
+using trinero::testing::patched;
+using trinero::testing::testPicture;
+using trinero::testing::wave;
 using trinero::testing::WindowInFolder;
 
 namespace {
@@ -23,110 +31,35 @@ namespace {
 const QString kInvalid = QStringLiteral("ビットマップイメージが不正です");
 const QString kWrongSize = QStringLiteral("イメージサイズが正しくありません");
 
-// A card-sized test picture of a few flat colours, so that every bitmap
-// variant, an 8-bit palette included, can hold it exactly.
-QImage testPicture(QSize size = {89, 105}) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(QColor(250, 240, 200));
-  QPainter painter(&image);
-  painter.fillRect(10, 10, 40, 30, QColor(200, 30, 40));
-  painter.fillRect(30, 50, 50, 40, QColor(20, 90, 200));
-  painter.fillRect(0, 0, 89, 3, Qt::black);  // marks the top, to catch a flipped picture
-  return image;
+// A file the readers were fuzzed into refusing or accepting; the corpus keeps them.
+QByteArray corpus(const QString& name) {
+  QFile file(QStringLiteral(TRINERO_CORPUS_DIR "/") + name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("no corpus file %s", qPrintable(name));
+  return file.readAll();
 }
 
-// Writes a Windows bitmap of `bits` per pixel (8 with a palette, 24 or 32),
-// bottom-up as usual or top-down.
-QByteArray bitmap(const QImage& source, int bits, bool topDown = false) {
-  const int w = source.width(), h = source.height();
-  QVector<QRgb> palette;
-  if (bits == 8) {
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (!palette.contains(source.pixel(x, y))) palette << source.pixel(x, y);
-      }
-    }
-  }
-  const int stride = ((w * bits / 8) + 3) & ~3;
-  const int paletteBytes = static_cast<int>(palette.size()) * 4;
-  const int offset = 54 + paletteBytes;
-  QByteArray out;
-  QDataStream s(&out, QIODevice::WriteOnly);
-  s.setByteOrder(QDataStream::LittleEndian);
-  s.writeRawData("BM", 2);
-  s << quint32(offset + stride * h) << quint16(0) << quint16(0) << quint32(offset);
-  s << quint32(40) << qint32(w) << qint32(topDown ? -h : h) << quint16(1) << quint16(bits)
-    << quint32(0) << quint32(stride * h) << qint32(2835) << qint32(2835) << quint32(palette.size())
-    << quint32(0);
-  for (QRgb c : palette) s << quint8(qBlue(c)) << quint8(qGreen(c)) << quint8(qRed(c)) << quint8(0);
-  for (int row = 0; row < h; ++row) {
-    const int y = topDown ? row : h - 1 - row;
-    QByteArray line;
-    for (int x = 0; x < w; ++x) {
-      const QRgb c = source.pixel(x, y);
-      if (bits == 8) {
-        line.append(char(palette.indexOf(c)));
-      } else {
-        line.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
-        if (bits == 32) line.append(char(0));
-      }
-    }
-    line.resize(stride, '\0');
-    s.writeRawData(line.constData(), static_cast<int>(line.size()));
-  }
-  return out;
-}
+// What stands at a game file's place instead of a plain file.
+enum class Stand { Folder, Pipe, EndlessDevice };
 
-// A bitmap header that claims w x h pixels, followed by only a little data.
-QByteArray claimedBitmap(int w, int h) {
-  QByteArray header = bitmap(testPicture({2, 2}), 24).left(54);
-  QDataStream s(&header, QIODevice::ReadWrite);
-  s.setByteOrder(QDataStream::LittleEndian);
-  s.device()->seek(18);
-  s << qint32(w) << qint32(h);
-  return header + QByteArray(256, '\x7f');
-}
-
-// A WAVE file of plain PCM with `frames` frames of a soft tone.
-QByteArray wave(int bits, int channels, int rate, int frames = 2000, qint64 claimedData = -1) {
-  QByteArray data;
-  for (int i = 0; i < frames; ++i) {
-    const double v = 0.3 * std::sin(i * 0.1);
-    for (int c = 0; c < channels; ++c) {
-      if (bits == 8) {
-        data.append(char(128 + int(v * 127)));
-      } else {
-        const qint16 sample = qint16(v * 32767);
-        data.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
-      }
-    }
+void putInPlace(const QString& path, Stand stand) {
+  QFile::remove(path);
+  switch (stand) {
+    case Stand::Folder:
+      QDir().mkpath(path);
+      break;
+    case Stand::Pipe:
+      QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+      break;
+    case Stand::EndlessDevice:
+      QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+      break;
   }
-  QByteArray out;
-  QDataStream s(&out, QIODevice::WriteOnly);
-  s.setByteOrder(QDataStream::LittleEndian);
-  const int block = channels * bits / 8;
-  s.writeRawData("RIFF", 4);
-  s << quint32(36 + data.size());
-  s.writeRawData("WAVEfmt ", 8);
-  s << quint32(16) << quint16(1) << quint16(channels) << quint32(rate) << quint32(rate * block)
-    << quint16(block) << quint16(bits);
-  s.writeRawData("data", 4);
-  s << quint32(claimedData >= 0 ? claimedData : data.size());
-  s.writeRawData(data.constData(), static_cast<int>(data.size()));
-  return out;
-}
-
-QString openSound(const QString& path) {
-  trinero::SoundPlayer player("Mpr_test", path, nullptr);
-  try {
-    player.open();
-  } catch (const trinero::PlatformError& e) {
-    return e.message();
-  }
-  return player.isOpen() ? QString() : QStringLiteral("not open");
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Stand)
+Q_DECLARE_METATYPE(BitmapLayout)
 
 class ResilienceTest : public QObject {
   Q_OBJECT
@@ -134,13 +67,16 @@ class ResilienceTest : public QObject {
  private slots:
   void damagedPicture_data();
   void damagedPicture();
-  void pictureThatIsADirectory();
-  void bitmapVariantsShowExactly_data();
-  void bitmapVariantsShowExactly();
+  void bitmapLayoutsShowExactly_data();
+  void bitmapLayoutsShowExactly();
   void damagedSound_data();
   void damagedSound();
-  void soundVariantsOpen_data();
-  void soundVariantsOpen();
+  void playableSoundReachesTheDevice_data();
+  void playableSoundReachesTheDevice();
+  void soundPlayedAgainStartsFromItsBeginning();
+  void onlyPlainFilesAreRead_data();
+  void onlyPlainFilesAreRead();
+  void tooLargeSound();
   void roughPlay_data();
   void roughPlay();
 };
@@ -148,16 +84,46 @@ class ResilienceTest : public QObject {
 void ResilienceTest::damagedPicture_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("error");
-  const QByteArray good = bitmap(testPicture(), 24);
+  const QByteArray good = bitmap(testPicture());
   QTest::newRow("empty file") << QByteArray() << kInvalid;
   QTest::newRow("truncated header") << good.left(30) << kInvalid;
   QTest::newRow("truncated pixels") << good.left(54 + good.size() / 3) << kInvalid;
+  QTest::newRow("one byte short") << good.left(good.size() - 1) << kInvalid;
   QTest::newRow("not a bitmap") << QByteArray("GIF89a this is no bitmap at all").repeated(20)
                                 << kInvalid;
-  QTest::newRow("claims 100000 x 100000") << claimedBitmap(100000, 100000) << kWrongSize;
-  QTest::newRow("88 x 105") << bitmap(testPicture({88, 105}), 24) << kWrongSize;
-  QTest::newRow("89 x 104") << bitmap(testPicture({89, 104}), 24) << kWrongSize;
-  QTest::newRow("90 x 105") << bitmap(testPicture({90, 105}), 24) << kWrongSize;
+  QTest::newRow("claims 100000 x 100000") << trinero::testing::claimedBitmap(100000, 100000)
+                                          << kWrongSize;
+  QTest::newRow("88 x 105") << bitmap(testPicture({88, 105})) << kWrongSize;
+  QTest::newRow("89 x 104") << bitmap(testPicture({89, 104})) << kWrongSize;
+  QTest::newRow("90 x 105") << bitmap(testPicture({90, 105})) << kWrongSize;
+  QTest::newRow("claims -2^31 rows") << patched(good, 22, 0x80000000u) << kWrongSize;
+  QTest::newRow("two planes") << patched(good, 26, 2, 2) << kInvalid;
+  QTest::newRow("JPEG inside") << patched(good, 30, 4) << kInvalid;
+  QTest::newRow("pixels start inside the headers") << patched(good, 10, 40) << kInvalid;
+
+  const QByteArray eight = bitmap(testPicture(), {8});  // four colours
+  QTest::newRow("8-bit, pixels start inside the palette") << patched(eight, 10, 54 + 8) << kInvalid;
+  QTest::newRow("8-bit, index beyond the palette") << patched(eight, 46, 3) << kInvalid;
+  QTest::newRow("8-bit, palette larger than 256") << patched(eight, 46, 257) << kInvalid;
+  const QByteArray rle = bitmap(testPicture(), {8, 40, 1});
+  QTest::newRow("RLE8 without its end mark") << rle.left(rle.size() - 2) << kInvalid;
+  QTest::newRow("RLE8 top-down") << patched(rle, 22, quint32(-105)) << kInvalid;
+  QByteArray overlong = rle;
+  const int pixelStart = quint8(rle[10]);
+  overlong[pixelStart] = char(90);  // a first run of 90 pixels: one past the row's end
+  QTest::newRow("RLE8 run past the row") << overlong << kInvalid;
+  QTest::newRow("bit field mask with a hole")
+      << bitmap(testPicture(), {32, 40, 3, false, {0xF0F000u, 0x00000Fu, 0x0F0000u}}) << kInvalid;
+
+  // Reproducers found by fuzzing the reader.
+  QTest::newRow("stride overflow") << corpus("bitmap/bmp_ub_stride_overflow.bmp") << kWrongSize;
+  QTest::newRow("stride overflow, fuzzer's input")
+      << corpus("bitmap/bmp_ub_stride_overflow_fuzzer.bmp") << kInvalid;
+  QTest::newRow("RLE8 with one run") << corpus("bitmap/bmp_rle8_truncated.bmp") << kInvalid;
+  QTest::newRow("RLE8 cut in half") << corpus("bitmap/bmp_rle8_cut_half.bmp") << kInvalid;
+  QTest::newRow("8-bit, offset 54 over its palette")
+      << corpus("bitmap/bmp_pal8_offset54_short.bmp") << kInvalid;
+  QTest::newRow("32-bit, offset 0") << corpus("bitmap/bmp_rgb32_offset0_short.bmp") << kInvalid;
 }
 
 void ResilienceTest::damagedPicture() {
@@ -172,39 +138,44 @@ void ResilienceTest::damagedPicture() {
   QCOMPARE(form.game().state().point[0], 0);
 }
 
-void ResilienceTest::pictureThatIsADirectory() {
-  WindowInFolder w({QStringLiteral("pic/pic_0.bmp")});
-  QDir().mkpath(w.folder.filePath(QStringLiteral("date/pic/pic_0.bmp")));
-  TForm1& form = w.open();
-  QCOMPARE(w.errors, QStringList{QStringLiteral("ファイル date/pic/pic_0.bmp は開けません")});
-  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 0);
+void ResilienceTest::bitmapLayoutsShowExactly_data() {
+  QTest::addColumn<BitmapLayout>("layout");
+  QTest::addColumn<bool>("twoColours");
+  QTest::newRow("1-bit palette") << BitmapLayout{1} << true;
+  QTest::newRow("4-bit palette") << BitmapLayout{4} << false;
+  QTest::newRow("8-bit palette") << BitmapLayout{8} << false;
+  QTest::newRow("16-bit 5-5-5") << BitmapLayout{16} << false;
+  QTest::newRow("16-bit fields 5-6-5")
+      << BitmapLayout{16, 40, 3, false, {0xF800u, 0x07E0u, 0x001Fu}} << false;
+  QTest::newRow("24-bit") << BitmapLayout{24} << false;
+  QTest::newRow("24-bit top-down") << BitmapLayout{24, 40, 0, true} << false;
+  QTest::newRow("24-bit, old OS/2 header") << BitmapLayout{24, 12} << false;
+  QTest::newRow("8-bit, old OS/2 header") << BitmapLayout{8, 12} << false;
+  QTest::newRow("32-bit") << BitmapLayout{32} << false;
+  QTest::newRow("32-bit fields, version 5 header")
+      << BitmapLayout{32, 124, 3, false, {0x0000FF00u, 0x00FF0000u, 0xFF000000u}} << false;
+  QTest::newRow("8-bit run-length") << BitmapLayout{8, 40, 1} << false;
+  QTest::newRow("4-bit run-length") << BitmapLayout{4, 40, 2} << false;
 }
 
-void ResilienceTest::bitmapVariantsShowExactly_data() {
-  QTest::addColumn<int>("bits");
-  QTest::addColumn<bool>("topDown");
-  QTest::newRow("8-bit palette") << 8 << false;
-  QTest::newRow("24-bit") << 24 << false;
-  QTest::newRow("32-bit") << 32 << false;
-  QTest::newRow("24-bit top-down") << 24 << true;
-}
-
-void ResilienceTest::bitmapVariantsShowExactly() {
-  QFETCH(int, bits);
-  QFETCH(bool, topDown);
+void ResilienceTest::bitmapLayoutsShowExactly() {
+  QFETCH(BitmapLayout, layout);
+  QFETCH(bool, twoColours);
   WindowInFolder w({QStringLiteral("pic/pic_6.bmp")});
-  w.write(QStringLiteral("date/pic/pic_6.bmp"), bitmap(testPicture(), bits, topDown));
+  const QImage picture = testPicture({89, 105}, twoColours);
+  w.write(QStringLiteral("date/pic/pic_6.bmp"), bitmap(picture, layout));
   TForm1& form = w.open();
   QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join(u'|')));
   // Card 7 holds picture 6 on the fixed clock's deal.
   QTest::mouseClick(child(form, "Pnl_card_7"), Qt::LeftButton, {}, QPoint(20, 20));
-  QCOMPARE(child<PictureBox>(form, "Img_cpic_7")->canvas(), testPicture());
+  QCOMPARE(child<PictureBox>(form, "Img_cpic_7")->canvas(), picture);
 }
 
 void ResilienceTest::damagedSound_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("problem");
   const QByteArray good = wave(16, 1, 22050);
+  const char* const unplayable = "再生できないサウンド形式です";
   QTest::newRow("empty") << QByteArray() << "WAVE 形式のサウンドではありません";
   QTest::newRow("truncated header") << good.left(30) << "サウンドの形式情報が壊れています";
   QTest::newRow("truncated data") << good.left(good.size() / 2)
@@ -216,10 +187,21 @@ void ResilienceTest::damagedSound_data() {
   QTest::newRow("RIFF but not WAVE") << avi << "WAVE 形式のサウンドではありません";
   QTest::newRow("huge data chunk")
       << wave(16, 1, 22050, 100, 0x7FFFFFF0) << "サウンドのデータが途中で切れています";
-  QByteArray adpcm = good;
-  adpcm[20] = 2;  // a compressed format tag
-  QTest::newRow("compressed") << adpcm << "再生できないサウンド形式です";
+  QTest::newRow("compressed") << patched(good, 20, 2, 2) << unplayable;
+  QTest::newRow("block align of another layout") << patched(good, 32, 4, 2) << unplayable;
   QTest::newRow("no data") << good.left(44 - 8) << "サウンドのデータがありません";
+  QTest::newRow("less than one frame")
+      << patched(wave(16, 2, 22050, 0) + QByteArray(3, '\0'), 40, 3) << "サウンドのデータが空です";
+
+  // Reproducers found by fuzzing the reader.
+  QTest::newRow("24-bit") << corpus("wave/wav_24bit_whole_frames.wav") << unplayable;
+  QTest::newRow("24-bit, not whole frames")
+      << corpus("wave/wav_24bit_data_not_whole_frames.wav") << unplayable;
+  QTest::newRow("extensible, not PCM") << corpus("wave/wav_extensible_bad_guid.wav") << unplayable;
+  QTest::newRow("two formats") << corpus("wave/wav_two_fmt.wav")
+                               << "サウンドの形式情報が二つあります";
+  QTest::newRow("big-endian RIFX") << corpus("wave/wav_rifx_qt_segfault.wav")
+                                   << "WAVE 形式のサウンドではありません";
 }
 
 void ResilienceTest::damagedSound() {
@@ -236,30 +218,110 @@ void ResilienceTest::damagedSound() {
   QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QStringLiteral("10"));
 }
 
-void ResilienceTest::soundVariantsOpen_data() {
-  QTest::addColumn<int>("bits");
-  QTest::addColumn<int>("channels");
-  QTest::addColumn<int>("rate");
-  QTest::newRow("8-bit mono 11025") << 8 << 1 << 11025;
-  QTest::newRow("8-bit stereo 22050") << 8 << 2 << 22050;
-  QTest::newRow("16-bit mono 44100") << 16 << 1 << 44100;
-  QTest::newRow("16-bit stereo 48000") << 16 << 2 << 48000;
+void ResilienceTest::playableSoundReachesTheDevice_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("sampleBytes");  // what is played: whole frames only
+  QTest::newRow("8-bit mono 11025") << wave(8, 1, 11025) << 2000;
+  QTest::newRow("8-bit stereo 22050") << wave(8, 2, 22050) << 4000;
+  QTest::newRow("16-bit mono 44100") << wave(16, 1, 44100) << 4000;
+  QTest::newRow("16-bit stereo 48000") << wave(16, 2, 48000) << 8000;
+  QByteArray partial = wave(16, 2, 8000, 3);
+  partial.chop(1);
+  QTest::newRow("last frame cut short") << patched(partial, 40, 11) << 8;
+
+  // Reproducers found by fuzzing the reader: each is a playable sound.
+  QTest::newRow("data not whole frames") << corpus("wave/wav_data_not_whole_frames.wav") << 2;
+  QTest::newRow("extensible PCM") << corpus("wave/wav_extensible_pcm.wav") << 2;
+  QTest::newRow("odd chunk before the format") << corpus("wave/wav_odd_chunk_before_fmt.wav")
+                                               << 2;
+  QTest::newRow("odd list after the format") << corpus("wave/wav_odd_list_after_fmt.wav") << 2;
+  QTest::newRow("odd list, then junk") << corpus("wave/wav_hidden_data_4gib.wav") << 2;
+  QTest::newRow("odd list, then junk, twice") << corpus("wave/wav_qt_findchunk_spin.wav") << 2;
+  QTest::newRow("odd list, then an empty chunk") << corpus("wave/wav_qt_spin_min69.wav") << 2;
+  QTest::newRow("the game's turn-up sound") << corpus("wave/turn_up.wav") << 3968;
 }
 
-void ResilienceTest::soundVariantsOpen() {
-  QFETCH(int, bits);
-  QFETCH(int, channels);
-  QFETCH(int, rate);
+void ResilienceTest::playableSoundReachesTheDevice() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, sampleBytes);
+  const trinero::WaveRead read = trinero::readWave(
+      reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+  QVERIFY2(read.sound, read.problem.c_str());
+  QCOMPARE(int(read.sound->samples.size()), sampleBytes);
+
   QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("variant.wav"));
+  const QString path = folder.filePath(QStringLiteral("sound.wav"));
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(bits, channels, rate));
+  file.write(bytes);
   file.close();
-  QCOMPARE(openSound(path), QString());
-  QVERIFY(openSound(folder.filePath(QStringLiteral("missing.wav")))
-              .contains(QStringLiteral("見つかりません")));
-  QVERIFY(openSound(folder.path()).contains(QStringLiteral("読み込めません")));
+  trinero::SoundOutput output;
+  trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
+  player.open();
+  // The checked bytes are what plays: the file is gone before the first sound.
+  QVERIFY(QFile::remove(path));
+  QVERIFY(player.isReady());
+  player.rewindAndPlay();
+  QVERIFY(player.playedFrames() >= 0);
+}
+
+// A sound played again while it still plays starts again from its beginning.
+void ResilienceTest::soundPlayedAgainStartsFromItsBeginning() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("long.wav"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(wave(16, 1, 8000, 8000 * 5));  // five seconds
+  file.close();
+  trinero::SoundOutput output;
+  trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
+  player.open();
+  player.rewindAndPlay();
+  QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
+  const int before = player.playedFrames();
+  player.rewindAndPlay();
+  QVERIFY2(player.playedFrames() < before,
+           qPrintable(QStringLiteral("%1 frames, then %2").arg(before).arg(player.playedFrames())));
+}
+
+void ResilienceTest::onlyPlainFilesAreRead_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<Stand>("stand");
+  QTest::addColumn<QString>("error");
+  const QString sound = QStringLiteral("サウンド ファイル date/se/ok.wav が見つかりません");
+  const QString picture = QStringLiteral("ファイル date/pic/pic_2.bmp は開けません");
+  QTest::newRow("sound: a folder") << "se/ok.wav" << Stand::Folder << sound;
+  QTest::newRow("sound: a pipe") << "se/ok.wav" << Stand::Pipe << sound;
+  QTest::newRow("sound: /dev/zero") << "se/ok.wav" << Stand::EndlessDevice << sound;
+  QTest::newRow("picture: a folder") << "pic/pic_2.bmp" << Stand::Folder << picture;
+  QTest::newRow("picture: a pipe") << "pic/pic_2.bmp" << Stand::Pipe << picture;
+  QTest::newRow("picture: /dev/zero") << "pic/pic_2.bmp" << Stand::EndlessDevice << picture;
+}
+
+// A device, a pipe or a folder in a file's place is refused without being
+// read: start-up neither waits for a pipe's writer nor reads /dev/zero for ever.
+void ResilienceTest::onlyPlainFilesAreRead() {
+  QFETCH(QString, file);
+  QFETCH(Stand, stand);
+  QFETCH(QString, error);
+  WindowInFolder w;
+  putInPlace(w.folder.filePath(QStringLiteral("date/") + file), stand);
+  w.open();
+  QCOMPARE(w.errors, QStringList{error});
+}
+
+// A sound file longer than any effect is refused after reading just past
+// the cap, however long it is.
+void ResilienceTest::tooLargeSound() {
+  WindowInFolder w;
+  QFile file(w.folder.filePath(QStringLiteral("date/se/ok.wav")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(wave(16, 1, 22050));
+  QVERIFY(file.resize(qint64(1) << 40));  // a terabyte, sparse
+  file.close();
+  w.open();
+  QCOMPARE(w.errors,
+           QStringList{QStringLiteral("サウンド ファイル date/se/ok.wav が大きすぎます")});
 }
 
 void ResilienceTest::roughPlay_data() {

@@ -12,6 +12,7 @@
 
 #include "ui/card_controls.h"
 #include "ui/picture_list.h"
+#include "ui/sound_output.h"
 #include "ui/sound_player.h"
 #include "ui/tick_timer.h"
 
@@ -67,7 +68,7 @@ std::int64_t SystemClock::now() {
 }
 
 TForm1::TForm1(ErrorSink report, SecondsClock& clock)
-    : report_(std::move(report)), game_(*this, clock) {
+    : report_(std::move(report)), game_(*this, clock), sound_output_(new SoundOutput) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
   setFont(gameFont(12, false));
@@ -93,9 +94,12 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
   connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
   connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
-  Mpr_turnup =
-      new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")), this);
-  Mpr_ok = new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), this);
+  Mpr_turnup = new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")),
+                               *sound_output_, this);
+  Mpr_ok =
+      new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), *sound_output_, this);
+  // The audio device opens once the first frame is painted, off the start-up path.
+  client->installEventFilter(this);
   Iml_pic = new PictureList(this);
 
   // Until the first deal the cards hold no game: none of them takes a click.
@@ -108,6 +112,14 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    watched->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] { sound_output_->startOpening(); });
+  }
+  return false;
+}
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.

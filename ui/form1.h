@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 #include "game/game_table.h"
 #include "ui/error_box.h"
@@ -19,6 +20,7 @@ namespace trinero {
 class PictureBox;
 class PictureList;
 class RaisedPanel;
+class SoundOutput;
 class SoundPlayer;
 class TickTimer;
 
@@ -44,6 +46,9 @@ class TForm1 : public QMainWindow, private TableOperations {
   void Tmr_cpTimer();
 
   const GameTable& game() const { return game_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildTable(QWidget* client);
@@ -72,6 +77,7 @@ class TForm1 : public QMainWindow, private TableOperations {
 
   ErrorSink report_;
   GameTable game_;
+  std::unique_ptr<SoundOutput> sound_output_;
 
   std::array<RaisedPanel*, kCards> Pnl_card{};
   std::array<PictureBox*, kCards> Img_cpic{};

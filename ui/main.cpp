@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "ui/error_box.h"
-#include "ui/first_frame_probe.h"
 #include "ui/form1.h"
 
 namespace {
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
 
   trinero::SystemClock clock;
   trinero::TForm1 form(trinero::showErrorBox, clock);
-  trinero::watchFirstFrame(form);
   form.show();
   QApplication::exec();
   return 0;

@@ -7,14 +7,12 @@
 #include <QString>
 #include <QVector>
 
+#include "ui/bitmap_file.h"
+
 namespace trinero {
 
-inline constexpr int kPictureWidth = 89;
-inline constexpr int kPictureHeight = 105;
-
 // Reads one card picture from a Windows bitmap; throws PlatformError when the
-// file cannot be opened, is not a valid bitmap or is not 89 x 105. The size is
-// read from the header first, so a bitmap that claims to be huge costs nothing.
+// file cannot be opened, is not a valid bitmap or is not 89 x 105.
 QImage loadBitmap(const QString& path);
 
 class PictureList : public QObject {
@@ -23,8 +21,8 @@ class PictureList : public QObject {
     setObjectName(QStringLiteral("Iml_pic"));
   }
 
-  // Appends a card picture; throws PlatformError when it is not 89 x 105.
-  void add(const QImage& picture);
+  // Appends a card picture as loadBitmap gives it.
+  void add(const QImage& picture) { images_.push_back(picture); }
   int count() const { return static_cast<int>(images_.size()); }
   // Paints image `index` at the top left of `target`; an index the list does
   // not hold paints nothing and gives false.

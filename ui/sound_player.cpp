@@ -1,13 +1,8 @@
-// sound_player.cpp: opening and playing a sound with Qt Multimedia.
+// sound_player.cpp: opening a sound from its file and playing it.
 #include "ui/sound_player.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
-
 #include "ui/error_box.h"
-#include "ui/wave_file.h"
+#include "ui/game_file.h"
 
 namespace trinero {
 
@@ -15,44 +10,34 @@ namespace {
 constexpr qint64 kMaxSoundBytes = 16 * 1024 * 1024;  // a short effect, never more
 }
 
-SoundPlayer::SoundPlayer(const char* name, QString path, QObject* parent)
-    : QObject(parent), path_(std::move(path)) {
+SoundPlayer::SoundPlayer(const char* name, QString path, SoundOutput& output, QObject* parent)
+    : QObject(parent), path_(std::move(path)), output_(output) {
   setObjectName(QString::fromLatin1(name));
 }
 
 void SoundPlayer::open() {
-  const QFileInfo info(path_);
-  if (!info.exists()) {
-    throw PlatformError(QStringLiteral("サウンド ファイル %1 が見つかりません").arg(path_));
+  const GameFile file = readGameFile(path_, kMaxSoundBytes);
+  switch (file.status) {
+    case FileStatus::Read:
+      break;
+    case FileStatus::NotAFile:
+      throw PlatformError(QStringLiteral("サウンド ファイル %1 が見つかりません").arg(path_));
+    case FileStatus::Unreadable:
+      throw PlatformError(QStringLiteral("サウンド ファイル %1 を読み込めません").arg(path_));
+    case FileStatus::TooLarge:
+      throw PlatformError(QStringLiteral("サウンド ファイル %1 が大きすぎます").arg(path_));
   }
-  QFile file(path_);
-  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-    throw PlatformError(QStringLiteral("サウンド ファイル %1 を読み込めません").arg(path_));
+  WaveRead read = readWave(reinterpret_cast<const std::uint8_t*>(file.bytes.constData()),
+                           static_cast<std::size_t>(file.bytes.size()));
+  if (!read.sound) {
+    throw PlatformError(QStringLiteral("サウンド ファイル %1 を開けません: %2")
+                            .arg(path_, QString::fromStdString(read.problem)));
   }
-  if (file.size() > kMaxSoundBytes) {
-    throw PlatformError(QStringLiteral("サウンド ファイル %1 が大きすぎます").arg(path_));
-  }
-  const WaveCheck check = checkWave(file.readAll());
-  if (!check.format) {
-    throw PlatformError(
-        QStringLiteral("サウンド ファイル %1 を開けません: %2").arg(path_, check.problem));
-  }
-  open_ = true;
-}
-
-void SoundPlayer::createEffect() {
-  if (effect_) return;
-  effect_ = new QSoundEffect(this);
-  effect_->setSource(QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()));
+  sound_ = output_.add(std::move(*read.sound));
 }
 
 void SoundPlayer::rewindAndPlay() {
-  if (!open_) return;
-  // The audio backend starts with the first sound, so that it costs the
-  // window's first frame nothing.
-  createEffect();
-  effect_->stop();
-  effect_->play();
+  if (isOpen()) output_.play(sound_);
 }
 
 }  // namespace trinero

@@ -5,32 +5,33 @@
 #include <QObject>
 #include <QString>
 
-class QSoundEffect;
+#include "ui/sound_output.h"
 
 namespace trinero {
 
 class SoundPlayer : public QObject {
  public:
-  SoundPlayer(const char* name, QString path, QObject* parent);
+  SoundPlayer(const char* name, QString path, SoundOutput& output, QObject* parent);
 
-  // Checks the file and readies the player; throws PlatformError with the
-  // reason when the file is missing, unreadable or not a playable WAVE.
-  // A machine without a sound device is no error: it plays silently.
+  // Reads and checks the file, once, and keeps its sound; throws
+  // PlatformError with the reason when the file is missing, unreadable or not
+  // a playable WAVE. What was checked is what plays: the file is never read
+  // again. A machine without a sound device is no error: it plays silently.
   void open();
-  bool isOpen() const { return open_; }
+  bool isOpen() const { return sound_ >= 0; }
 
   // Stops the sound if it plays and starts it again from its beginning;
   // returns at once. Does nothing on a player that is not open.
   void rewindAndPlay();
-
-  const QString& path() const { return path_; }
+  // The sound is open and on the device, ready to play at once.
+  bool isReady() { return isOpen() && output_.ready(sound_); }
+  // Frames played since the sound last started; -1 when it is not ready.
+  int playedFrames() { return isOpen() ? output_.playedFrames(sound_) : -1; }
 
  private:
-  void createEffect();
-
   QString path_;
-  bool open_ = false;
-  QSoundEffect* effect_ = nullptr;  // made for the first sound played
+  SoundOutput& output_;
+  SoundOutput::Sound sound_ = -1;
 };
 
 }  // namespace trinero

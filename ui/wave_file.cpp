@@ -1,69 +1,114 @@
 // wave_file.cpp: a small RIFF/WAVE reader that trusts no size in the file.
 #include "ui/wave_file.h"
 
+#include <cstring>
+
 namespace trinero {
 
 namespace {
 
-constexpr quint16 kFormatPcm = 1;
-constexpr quint16 kFormatExtensible = 0xFFFE;
+constexpr std::uint32_t kFormatPcm = 1;
+constexpr std::uint32_t kFormatExtensible = 0xFFFE;
+constexpr std::size_t kPlainFormat = 16, kExtensibleFormat = 40;
 constexpr int kMinRate = 8000, kMaxRate = 192000;
+// KSDATAFORMAT_SUBTYPE_PCM as it lies in the file.
+constexpr std::uint8_t kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+const char* const kNotWave = "WAVE 形式のサウンドではありません";
+const char* const kBrokenFormat = "サウンドの形式情報が壊れています";
+const char* const kTwoFormats = "サウンドの形式情報が二つあります";
+const char* const kNoFormat = "サウンドの形式情報がありません";
+const char* const kUnplayable = "再生できないサウンド形式です";
+const char* const kCutShort = "サウンドのデータが途中で切れています";
+const char* const kEmpty = "サウンドのデータが空です";
+const char* const kNoData = "サウンドのデータがありません";
 
 // Little-endian fields; callers have checked that the bytes are there.
-quint32 byteAt(const QByteArray& b, qint64 at) {
-  return static_cast<quint8>(b[at]);
+std::uint32_t u16(const std::uint8_t* b) {
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8;
 }
-quint16 u16(const QByteArray& b, qint64 at) {
-  return static_cast<quint16>(byteAt(b, at) | byteAt(b, at + 1) << 8);
-}
-quint32 u32(const QByteArray& b, qint64 at) {
-  return u16(b, at) | quint32{u16(b, at + 2)} << 16;
+std::uint32_t u32(const std::uint8_t* b) {
+  return u16(b) | u16(b + 2) << 16;
 }
 
-WaveCheck bad(const char* problem) {
-  return {std::nullopt, QString::fromUtf8(problem)};
+WaveRead bad(const char* problem) {
+  return {std::nullopt, problem};
+}
+
+// The format chunk's body, or the problem with it.
+const char* readFormat(const std::uint8_t* body, std::size_t size, WaveSound& sound) {
+  if (size < kPlainFormat) return kBrokenFormat;
+  const std::uint32_t tag = u16(body);
+  sound.channels = static_cast<int>(u16(body + 2));
+  const std::uint32_t rate = u32(body + 4);
+  const std::uint32_t blockAlign = u16(body + 12);
+  sound.bitsPerSample = static_cast<int>(u16(body + 14));
+  if (tag == kFormatExtensible) {
+    // Extensible PCM is plain PCM with more words: all of them must agree.
+    if (size < kExtensibleFormat || u16(body + 16) < kExtensibleFormat - 18) return kBrokenFormat;
+    const std::uint32_t validBits = u16(body + 18);
+    if (validBits != static_cast<std::uint32_t>(sound.bitsPerSample) ||
+        std::memcmp(body + 24, kPcmGuid, sizeof kPcmGuid) != 0) {
+      return kUnplayable;
+    }
+  } else if (tag != kFormatPcm) {
+    return kUnplayable;
+  }
+  const bool bitsOk = sound.bitsPerSample == 8 || sound.bitsPerSample == 16;
+  if (!bitsOk || sound.channels < 1 || sound.channels > 2 || rate < kMinRate || rate > kMaxRate ||
+      blockAlign != static_cast<std::uint32_t>(sound.channels * sound.bitsPerSample / 8)) {
+    return kUnplayable;
+  }
+  sound.sampleRate = static_cast<int>(rate);
+  return nullptr;
 }
 
 }  // namespace
 
-WaveCheck checkWave(const QByteArray& bytes) {
-  const qint64 size = bytes.size();
-  if (size < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
-    return bad("WAVE 形式のサウンドではありません");
+WaveRead readWave(const std::uint8_t* data, std::size_t size) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    return bad(kNotWave);
   }
-  std::optional<WaveFormat> format;
-  qint64 at = 12;
-  while (at + 8 <= size) {
-    const QByteArray id = bytes.mid(at, 4);
-    const qint64 chunk = u32(bytes, at + 4);
-    const qint64 body = at + 8;
-    if (id == "fmt ") {
-      if (chunk < 16 || body + 16 > size) return bad("サウンドの形式情報が壊れています");
-      quint16 tag = u16(bytes, body);
-      if (tag == kFormatExtensible && chunk >= 40 && body + 40 <= size) {
-        tag = u16(bytes, body + 24);  // the sub-format's first two bytes
+  WaveSound sound;
+  bool haveFormat = false;
+  std::size_t at = 12;
+  while (size - at >= 8) {
+    const std::uint8_t* id = data + at;
+    const std::size_t chunk = u32(data + at + 4);
+    const std::size_t body = at + 8;
+    const std::size_t left = size - body;
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      if (haveFormat) return bad(kTwoFormats);
+      if (chunk > left) return bad(kBrokenFormat);
+      if (const char* problem = readFormat(data + body, chunk, sound)) return bad(problem);
+      haveFormat = true;
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      if (!haveFormat) return bad(kNoFormat);
+      if (chunk > left) return bad(kCutShort);
+      const std::size_t frame = static_cast<std::size_t>(sound.channels) * (sound.bitsPerSample / 8);
+      const std::size_t whole = chunk / frame * frame;  // a last partial frame is left out
+      if (whole == 0) return bad(kEmpty);
+      const std::uint8_t* pcm = data + body;
+      sound.samples.resize(whole);
+      if (sound.bitsPerSample == 16) {
+        for (std::size_t i = 0; i < whole; i += 2) {
+          const auto sample = static_cast<std::uint16_t>(u16(pcm + i));
+          std::memcpy(sound.samples.data() + i, &sample, 2);  // the machine's byte order
+        }
+      } else {
+        std::memcpy(sound.samples.data(), pcm, whole);
       }
-      WaveFormat f;
-      f.channels = u16(bytes, body + 2);
-      f.sampleRate = static_cast<int>(u32(bytes, body + 4));
-      f.bitsPerSample = u16(bytes, body + 14);
-      const bool bitsOk = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
-                          f.bitsPerSample == 32;
-      if (tag != kFormatPcm || f.channels < 1 || f.channels > 2 || !bitsOk ||
-          f.sampleRate < kMinRate || f.sampleRate > kMaxRate) {
-        return bad("再生できないサウンド形式です");
-      }
-      format = f;
-    } else if (id == "data") {
-      if (!format) return bad("サウンドの形式情報がありません");
-      if (chunk > size - body) return bad("サウンドのデータが途中で切れています");
-      const qint64 frame = qint64{format->channels} * (format->bitsPerSample / 8);
-      if (chunk < frame) return bad("サウンドのデータが空です");
-      return {format, {}};
+      return {std::move(sound), {}};
     }
-    at = body + chunk + (chunk & 1);  // chunks are padded to even sizes
+    if (chunk > left) break;  // a chunk that runs past the end hides nothing after it
+    at = body + chunk;
+    if (chunk % 2 == 1) {  // RIFF pads an odd-sized chunk to an even size
+      if (at == size) break;
+      ++at;
+    }
   }
-  return bad(format ? "サウンドのデータがありません" : "サウンドの形式情報がありません");
+  return bad(haveFormat ? kNoData : kNoFormat);
 }
 
 }  // namespace trinero

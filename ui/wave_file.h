@@ -1,26 +1,33 @@
-// wave_file.h: checks that a sound file is a WAVE the game can play, before
-// any audio device is touched, so a bad file is reported at start-up.
+// wave_file.h: reads one of the game's sounds from the bytes of a WAVE file.
+// Standard C++ only, so that fuzzing drives it without a window.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace trinero {
 
-struct WaveFormat {
+// A sound ready for the player: plain PCM, 8 bits unsigned or 16 bits signed
+// in the machine's own byte order, mono or stereo, whole frames only.
+struct WaveSound {
   int channels = 0;
   int sampleRate = 0;
   int bitsPerSample = 0;
+  std::vector<std::uint8_t> samples;
 };
 
-// What is wrong with the bytes of a would-be WAVE file, or the format when
-// nothing is: plain PCM, 8 to 32 bits, 1 or 2 channels, with its data whole.
-struct WaveCheck {
-  std::optional<WaveFormat> format;
-  QString problem;  // set when format is empty
+// The sound, or what is wrong with the bytes, in the words of the error box.
+struct WaveRead {
+  std::optional<WaveSound> sound;
+  std::string problem;  // UTF-8; set when there is no sound
 };
 
-WaveCheck checkWave(const QByteArray& bytes);
+// Checks the RIFF chunks one by one (with the pad byte after an odd-sized
+// chunk), takes exactly one format chunk, plain or extensible PCM, and the
+// first data chunk after it, cut to whole frames.
+WaveRead readWave(const std::uint8_t* data, std::size_t size);
 
 }  // namespace trinero

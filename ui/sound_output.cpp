@@ -1,0 +1,140 @@
+// sound_output.cpp: opening the audio device off the game's thread, and
+// rewinding and playing the two sounds on it.
+#include "ui/sound_output.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace trinero {
+
+namespace {
+// How long the first sound may wait for a device that is still opening; a
+// sound server that does not answer by then costs that one sound, never the game.
+constexpr std::chrono::milliseconds kFirstSoundWait{250};
+}  // namespace
+
+struct SoundOutput::Opening {
+  enum class State { Closed, Opening, Open, Failed };
+  std::mutex mutex;
+  std::condition_variable changed;
+  State state = State::Closed;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+};
+
+struct SoundOutput::Slot {
+  enum class State { Waiting, Loaded, Failed };
+  WaveSound sound;
+  State state = State::Waiting;
+  ALuint buffer = 0;
+  ALuint source = 0;
+};
+
+SoundOutput::SoundOutput() : opening_(std::make_shared<Opening>()) {}
+
+SoundOutput::~SoundOutput() {
+  bool open = false;
+  {
+    std::lock_guard<std::mutex> lock(opening_->mutex);
+    open = opening_->state == Opening::State::Open;
+    // A sound server that never answers must not keep the game from closing.
+    if (opening_->state == Opening::State::Opening) worker_.detach();
+  }
+  if (worker_.joinable()) worker_.join();
+  if (!open) return;
+  for (Slot& slot : slots_) {
+    if (slot.state != Slot::State::Loaded) continue;
+    alDeleteSources(1, &slot.source);
+    alDeleteBuffers(1, &slot.buffer);
+  }
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(opening_->context);
+  alcCloseDevice(opening_->device);
+}
+
+SoundOutput::Sound SoundOutput::add(WaveSound sound) {
+  slots_.push_back(Slot{std::move(sound)});
+  return static_cast<Sound>(slots_.size() - 1);
+}
+
+void SoundOutput::startOpening() {
+  std::lock_guard<std::mutex> lock(opening_->mutex);
+  if (opening_->state != Opening::State::Closed) return;
+  opening_->state = Opening::State::Opening;
+  try {
+    worker_ = std::thread([shared = opening_] {
+      ALCdevice* device = alcOpenDevice(nullptr);
+      ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+      const bool ok = context && alcMakeContextCurrent(context);
+      if (!ok) {
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+      }
+      std::lock_guard<std::mutex> done(shared->mutex);
+      shared->device = ok ? device : nullptr;
+      shared->context = ok ? context : nullptr;
+      shared->state = ok ? Opening::State::Open : Opening::State::Failed;
+      shared->changed.notify_all();
+    });
+  } catch (const std::system_error&) {
+    opening_->state = Opening::State::Failed;  // no thread, no sound
+  }
+}
+
+bool SoundOutput::open() {
+  startOpening();
+  std::unique_lock<std::mutex> lock(opening_->mutex);
+  if (!waited_) {
+    waited_ = true;
+    opening_->changed.wait_for(lock, kFirstSoundWait,
+                               [this] { return opening_->state != Opening::State::Opening; });
+  }
+  return opening_->state == Opening::State::Open;
+}
+
+bool SoundOutput::load(Slot& slot) {
+  if (slot.state != Slot::State::Waiting) return slot.state == Slot::State::Loaded;
+  const WaveSound& s = slot.sound;
+  const bool stereo = s.channels == 2;
+  const ALenum format = s.bitsPerSample == 16 ? (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16)
+                                              : (stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8);
+  alGetError();
+  alGenBuffers(1, &slot.buffer);
+  alBufferData(slot.buffer, format, s.samples.data(), static_cast<ALsizei>(s.samples.size()),
+               s.sampleRate);
+  alGenSources(1, &slot.source);
+  alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(slot.buffer));
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteSources(1, &slot.source);
+    alDeleteBuffers(1, &slot.buffer);
+    slot.state = Slot::State::Failed;
+    return false;
+  }
+  slot.state = Slot::State::Loaded;
+  slot.sound.samples = {};  // the buffer holds them now
+  return true;
+}
+
+bool SoundOutput::ready(Sound sound) {
+  return open() && load(slots_[static_cast<std::size_t>(sound)]);
+}
+
+void SoundOutput::play(Sound sound) {
+  if (!ready(sound)) return;
+  const ALuint source = slots_[static_cast<std::size_t>(sound)].source;
+  alSourceRewind(source);
+  alSourcePlay(source);
+}
+
+int SoundOutput::playedFrames(Sound sound) {
+  if (!ready(sound)) return -1;
+  ALint offset = 0;
+  alGetSourcei(slots_[static_cast<std::size_t>(sound)].source, AL_SAMPLE_OFFSET, &offset);
+  return offset;
+}
+
+}  // namespace trinero

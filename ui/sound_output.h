@@ -1,0 +1,54 @@
+// sound_output.h: the game's one audio output, through OpenAL Soft. The
+// device is opened on a worker thread once the window is on screen, so the
+// first frame never waits for a sound server; with no device the game plays
+// silently. Both sounds play on their own source, so the pair sound mixes
+// over the turn-up sound of the same click.
+#pragma once
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ui/wave_file.h"
+
+namespace trinero {
+
+class SoundOutput {
+ public:
+  using Sound = int;
+
+  SoundOutput();
+  ~SoundOutput();
+  SoundOutput(const SoundOutput&) = delete;
+  SoundOutput& operator=(const SoundOutput&) = delete;
+
+  // Keeps a sound for playing; its samples reach the device once it is open.
+  Sound add(WaveSound sound);
+
+  // Starts opening the device in the background; later calls do nothing.
+  void startOpening();
+
+  // Stops the sound if it plays and starts it again from its beginning;
+  // returns at once. Skipped when there is no device.
+  void play(Sound sound);
+
+  // The device is open and holds the sound, ready to play it at once.
+  bool ready(Sound sound);
+  // How far the sound has played since it last started, in frames; -1 when
+  // it is not ready.
+  int playedFrames(Sound sound);
+
+ private:
+  struct Opening;  // what the worker shares with the game's thread
+  struct Slot;
+
+  bool open();
+  bool load(Slot& slot);
+
+  std::shared_ptr<Opening> opening_;
+  std::thread worker_;
+  bool waited_ = false;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace trinero
