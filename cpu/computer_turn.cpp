@@ -1,7 +1,7 @@
 // computer_turn.cpp: the computer's turn as 2P, one card per tick of its
 // timer, two ticks a try, going on for as long as it takes pairs.
 #include "cpu/computer_choice.h"
-#include "game/game_table.h"
+#include "game/after_event.h"
 
 namespace trinero {
 
@@ -14,6 +14,7 @@ void GameTable::StartCpTurn() {
 }
 
 void GameTable::Tmr_cpTimer() {
+  const AfterEvent check(*this);
   // A tick that finds the computer with no right to play ends its turn here;
   // its choice could never finish on such a table.
   if (!computerMayPlay()) {

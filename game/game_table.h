@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "game/random.h"
 #include "game/table_constants.h"
@@ -12,6 +13,27 @@
 namespace trinero {
 
 // The record of one table. Flags hold 0 or 1.
+//
+// Whenever no event is being handled, these hold (GameTable::CheckInvariants
+// checks them; debug and sanitizer builds do so after every event):
+//  1. Before the first deal every field is as the window was created (all 0,
+//     no card up or taken). After a deal every picture lies on exactly two
+//     positions, and card_pic stays so until the next deal.
+//  2. 0 <= up_count <= 2; up_card[0 .. up_count-1] are distinct positions,
+//     not taken, and remembered by the computer.
+//  3. Taken cards come in whole pairs: both positions of a picture or
+//     neither, 2 * (point[0] + point[1]) positions in all.
+//  4. point[0] + point[1] <= 10; game_end is 1 exactly when all twenty
+//     positions are taken.
+//  5. cp_memory[p] is kUnseen or card_pic[p]; every taken card is remembered.
+//     (That it is kUnseen exactly for the cards not turned up since the deal
+//     needs the game's history; the random-play test checks that.)
+//  6. turn, pair_made and game_end are flags; mode is 0..3; cp_step is 0..2.
+//  7. cp_rate is 6, 7, 10 for modes 1..3 once start-up has set it, and never
+//     changes after.
+// Which cards are face up or locked the window holds; the rules keep it in
+// step: a card is face up exactly when it is taken or up in the try, and
+// locked when it is up, taken, or the table is locked for the computer.
 struct GameState {
   CardRow card_pic{};         // picture number at each position
   std::int32_t up_count = 0;  // cards up in the current try
@@ -52,6 +74,10 @@ class GameTable {
 
   const GameState& state() const { return s_; }
   const Random& random() const { return random_; }
+
+  // The first invariant of GameState that does not hold, in words; empty
+  // when the table is sound.
+  std::string CheckInvariants() const;
 
  private:
   void DealCards();

@@ -1,5 +1,5 @@
 // new_game.cpp: start-up, a new game and the deal.
-#include "game/game_table.h"
+#include "game/after_event.h"
 
 namespace trinero {
 
@@ -8,6 +8,7 @@ constexpr std::int32_t kLevelValues[kModes] = {0, 6, 7, 10};
 }
 
 void GameTable::InitGame() {
+  const AfterEvent check(*this);
   s_.mode = kModeTwoPlayers;
   for (std::int32_t m = 1; m < kModes; ++m) s_.cp_rate[m] = kLevelValues[m];
   table_.OpenSounds();
@@ -17,6 +18,7 @@ void GameTable::InitGame() {
 }
 
 void GameTable::NewGame() {
+  const AfterEvent check(*this);
   // A new game starts clean: a turn-back or a computer try left over from the
   // old game must not reach into the new one.
   table_.SetBackTimer(false);

@@ -1,10 +1,11 @@
 // turn_flow.cpp: the turn-back after a miss or the last pair, the table lock,
 // and the mode commands that hand 2P to a person or the computer.
-#include "game/game_table.h"
+#include "game/after_event.h"
 
 namespace trinero {
 
 void GameTable::Tmr_backTimer() {
+  const AfterEvent check(*this);
   table_.SetBackTimer(false);
   s_.up_count = 0;
   if (s_.pair_made == 0) {
@@ -40,6 +41,7 @@ void GameTable::LockCards(std::int32_t lock) {
 }
 
 void GameTable::chooseMode(std::int32_t m) {
+  const AfterEvent check(*this);
   table_.CheckModeItem(m);
   s_.mode = m;
   // The computer takes over at once only when it is 2P's move right now; a

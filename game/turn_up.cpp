@@ -1,10 +1,11 @@
 // turn_up.cpp: turning a card up, judging the two cards of a try, and the
 // result once the last pair is taken.
-#include "game/game_table.h"
+#include "game/after_event.h"
 
 namespace trinero {
 
 void GameTable::TurnUp(std::int32_t p) {
+  const AfterEvent check(*this);
   table_.PlayTurnUp();
   s_.up_card[s_.up_count] = p;
   s_.up_count += 1;

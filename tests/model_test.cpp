@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,34 +56,21 @@ class Model {
   void check(const std::string& event) {
     SCOPED_TRACE(event);
     const GameState& s = f.game.state();
-    for (std::int32_t k = 0; k < kPictures; ++k) {
-      ASSERT_EQ(std::count(s.card_pic.begin(), s.card_pic.end(), k), 2);
-    }
-    ASSERT_GE(s.up_count, 0);
-    ASSERT_LE(s.up_count, 2);
-    if (s.up_count == 2) {
-      ASSERT_NE(s.up_card[0], s.up_card[1]);
-    }
+    ASSERT_EQ(f.game.CheckInvariants(), "");
 
+    // What the table alone cannot tell: a card is remembered exactly when it
+    // was turned up since the deal, and the window shows what the rules hold.
     trackSeen();
-    std::int32_t taken = 0;
     std::array<bool, kCards> inTry{};
     for (std::int32_t i = 0; i < s.up_count; ++i) inTry[s.up_card[i]] = true;
     for (std::int32_t p = 0; p < kCards; ++p) {
-      taken += s.card_taken[p];
-      ASSERT_FALSE(inTry[p] && s.card_taken[p] == 1);
       ASSERT_EQ(f.table.face_up[p], inTry[p] || s.card_taken[p] == 1) << "card " << p;
       if (inTry[p] || s.card_taken[p] == 1) {
         ASSERT_FALSE(f.table.enabled[p]) << "card " << p;
       }
       ASSERT_EQ(s.cp_memory[p], seen[p] ? s.card_pic[p] : kUnseen) << "card " << p;
     }
-    ASSERT_EQ(taken, 2 * (s.point[0] + s.point[1]));
-    ASSERT_LE(s.point[0] + s.point[1], kPictures);
-    ASSERT_EQ(s.game_end == 1, taken == kCards);
-    ASSERT_TRUE(s.turn == 0 || s.turn == 1);
     ASSERT_EQ(s.mode, f.table.checked_mode);
-    ASSERT_EQ(s.cp_rate, (std::array<std::int32_t, kModes>{0, 6, 7, 10}));
     ASSERT_EQ(f.table.points0, std::to_string(s.point[0]));
     ASSERT_EQ(f.table.points1, std::to_string(s.point[1]));
 
@@ -111,23 +99,31 @@ class Model {
  private:
   // Cards turned up since the last deal, read off the window's calls.
   void trackSeen() {
-    for (; readCalls < f.table.calls.size(); ++readCalls) {
-      const std::string& call = f.table.calls[readCalls];
+    for (const std::string& call : f.table.calls) {
       if (call == "DrawFaces") seen.fill(false);
       if (call.rfind("FaceUp ", 0) == 0) seen[std::stoi(call.substr(7))] = true;
     }
+    f.table.calls.clear();  // a long run keeps no history it has read
   }
 
   std::mt19937 events;
   std::array<bool, kCards> seen{};
-  std::size_t readCalls = 0;
 };
 
+// A count from the environment for a long run, or the short run's default.
+long countFrom(const char* variable, long fallback) {
+  const char* value = std::getenv(variable);
+  return value ? std::stol(value) : fallback;
+}
+
+// For a long run: TRINERO_MODEL_SEEDS=2000 TRINERO_MODEL_EVENTS=10000 rules_tests
 TEST(Model, RandomPlayKeepsEveryInvariant) {
-  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+  const long seeds = countFrom("TRINERO_MODEL_SEEDS", 60);
+  const long events = countFrom("TRINERO_MODEL_EVENTS", 3000);
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     Model model(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    for (int i = 0; i < 3000; ++i) {
+    for (long i = 0; i < events; ++i) {
       model.check(model.step());
       if (::testing::Test::HasFatalFailure()) return;
     }

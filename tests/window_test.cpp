@@ -191,20 +191,16 @@ void WindowTest::clickOnPanelAndOnFaceReachTheSameCard_data() {
 void WindowTest::clickOnPanelAndOnFaceReachTheSameCard() {
   QFETCH(int, card);
   QFETCH(bool, onFace);
-  // A face shows only on a card that is up, or on the undealt table after a
-  // failed start-up, and both are locked: play never lets a face take a click.
-  // With no files the faces stay as created; unlock one by hand to see where
-  // its click would go.
-  WindowInFolder w({}, onFace ? false : true);
+  WindowInFolder w;
   TForm1& form = w.open();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QString name = onFace ? QStringLiteral("Img_cpic_%1") : QStringLiteral("Pnl_card_%1");
   QWidget* target = child(form, name.arg(card));
-  if (onFace) {
-    child(form, QStringLiteral("Pnl_card_%1").arg(card))->setEnabled(true);
-    target->setEnabled(true);
-  }
+  // A face shows only on a card that is up, or on the undealt table after a
+  // failed start-up, and both are locked: play never lets a face take a
+  // click. Show one on a face-down card by hand to see where its click goes.
+  if (onFace) target->show();
   QCOMPARE(form.childAt(form.mapFromGlobal(target->mapToGlobal(QPoint(10, 10)))), target);
   QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
   QCOMPARE(form.game().state().up_count, 1);
