@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config dpkg-dev python3
-  libgtest-dev
+  libgtest-dev clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libopenal-dev
   libgl-dev
   fonts-ipafont-gothic
