@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "ui/card_controls.h"
+#include "ui/data_folder.h"
 #include "ui/error_box.h"
 #include "ui/picture_list.h"
 #include "ui/tick_timer.h"
@@ -68,6 +69,8 @@ class WindowTest : public QObject {
   void timerSwitchedOnWhileRunningKeepsItsPeriod();
   void startUpWithAPictureMissing();
   void startUpWithNoDateFolder();
+  void dataFolderChoice_data();
+  void dataFolderChoice();
   void startUpWithThePairSoundMissing();
   void lockingChangesNothingSeen();
   void missingPicturesShowWhiteFacesWithTheirNumbers_data();
@@ -435,6 +438,40 @@ void WindowTest::startUpWithNoDateFolder() {
   for (int p : cardsOf(2)) clickCard(form, p);
   QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
   QCOMPARE(w.errors.size(), 1);
+}
+
+// Where date/ is read from, on an installed layout in a temporary folder: the
+// program in <prefix>/games, the data beside it as an install puts it.
+void WindowTest::dataFolderChoice_data() {
+  QTest::addColumn<QString>("current");  // what "date" is in the current folder
+  QTest::addColumn<bool>("installed");   // whether the installed folder holds date/
+  QTest::addColumn<bool>("readsInstalled");
+  QTest::newRow("current folder's date/ wins") << "folder" << true << false;
+  QTest::newRow("current folder's date/ alone") << "folder" << false << false;
+  QTest::newRow("no date/ here: the installed one") << "none" << true << true;
+  QTest::newRow("a file named date is no folder") << "file" << true << true;
+  QTest::newRow("neither: plain relative paths") << "none" << false << false;
+}
+
+void WindowTest::dataFolderChoice() {
+  QFETCH(QString, current);
+  QFETCH(bool, installed);
+  QFETCH(bool, readsInstalled);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString here = root.filePath(QStringLiteral("here"));
+  const QString program = root.filePath(QStringLiteral("prefix/games"));
+  const QString data = QDir::cleanPath(program + u'/' + trinero::installedDataFromProgram());
+  QVERIFY(QDir().mkpath(here) && QDir().mkpath(program));
+  QVERIFY(data.startsWith(root.path() + u'/') && data != program);
+  if (current == QLatin1String("folder")) QVERIFY(QDir(here).mkdir(QStringLiteral("date")));
+  if (current == QLatin1String("file")) {
+    QFile file(QDir(here).filePath(QStringLiteral("date")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  if (installed) QVERIFY(QDir().mkpath(data + QStringLiteral("/date")));
+
+  QCOMPARE(trinero::dataFolder(here, program), readsInstalled ? data : QString());
 }
 
 void WindowTest::startUpWithThePairSoundMissing() {

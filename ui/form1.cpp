@@ -3,7 +3,6 @@
 #include "ui/form1.h"
 
 #include <QActionGroup>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +10,7 @@
 #include <ctime>
 
 #include "ui/card_controls.h"
+#include "ui/data_folder.h"
 #include "ui/picture_list.h"
 #include "ui/sound_output.h"
 #include "ui/sound_player.h"
@@ -53,10 +53,6 @@ QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget
   return label;
 }
 
-QString nativePath(const QString& relative) {
-  return QDir::toNativeSeparators(relative);
-}
-
 QString text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -94,10 +90,10 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
   connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
   connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
-  Mpr_turnup = new SoundPlayer("Mpr_turnup", nativePath(QStringLiteral("date/se/turn_up.wav")),
+  Mpr_turnup = new SoundPlayer("Mpr_turnup", dataFile(QStringLiteral("date/se/turn_up.wav")),
                                *sound_output_, this);
   Mpr_ok =
-      new SoundPlayer("Mpr_ok", nativePath(QStringLiteral("date/se/ok.wav")), *sound_output_, this);
+      new SoundPlayer("Mpr_ok", dataFile(QStringLiteral("date/se/ok.wav")), *sound_output_, this);
   // The audio device opens once the first frame is painted, off the start-up path.
   client->installEventFilter(this);
   Iml_pic = new PictureList(this);
@@ -307,7 +303,7 @@ void TForm1::CheckModeItem(std::int32_t m) {
 
 void TForm1::LoadPictures() {
   for (int n = 0; n < kPictures; ++n) {
-    const QString path = nativePath(QStringLiteral("date/pic/pic_%1.bmp").arg(n));
+    const QString path = dataFile(QStringLiteral("date/pic/pic_%1.bmp").arg(n));
     Img_bpic->setPicture(loadBitmap(path));
     Iml_pic->add(Img_bpic->canvas());
   }

@@ -1,0 +1,35 @@
+// data_folder.cpp: the choice between the current folder's date/ and the
+// installed one, made afresh for every file the window opens.
+#include "ui/data_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace trinero {
+
+namespace {
+
+bool holdsDate(const QString& folder) {
+  return QFileInfo(QDir(folder).filePath(QStringLiteral("date"))).isDir();
+}
+
+}  // namespace
+
+QString installedDataFromProgram() {
+  return QStringLiteral(TRINERO_DATA_FROM_PROGRAM);
+}
+
+QString dataFolder(const QString& currentFolder, const QString& programFolder) {
+  if (holdsDate(currentFolder)) return {};
+  const QString installed =
+      QDir::cleanPath(QDir(programFolder).filePath(installedDataFromProgram()));
+  return holdsDate(installed) ? installed : QString();
+}
+
+QString dataFile(const QString& relative) {
+  const QString folder = dataFolder(QDir::currentPath(), QCoreApplication::applicationDirPath());
+  return QDir::toNativeSeparators(folder.isEmpty() ? relative : folder + u'/' + relative);
+}
+
+}  // namespace trinero
