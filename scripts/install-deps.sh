@@ -10,7 +10,7 @@ packages=(
   libgl-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-utils imagemagick faketime
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -2,14 +2,24 @@
 # The real program under Xvfb, clicked by a real mouse: the window opens with no
 # error box, a card turns up with its picture where it lies, and "終了" ends the
 # program with exit code 0.
-#   e2e_window.sh [--shot FILE] FOLDER COMMAND...
-# runs COMMAND in FOLDER, which holds the game's date/ folder.
+#   e2e_window.sh [--shot FILE] [--date DATE] FOLDER COMMAND...
+# runs COMMAND in FOLDER; the pictures on screen are compared with those in
+# DATE, by default FOLDER/date (an installed game started from a folder
+# without date/ shows the installed ones).
 set -euo pipefail
 keep_shot=""
-if [ "${1:-}" = --shot ]; then keep_shot=$(realpath "$2"); shift 2; fi
+date_folder=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --shot) keep_shot=$(realpath -m "$2"); shift 2 ;;
+    --date) date_folder=$(realpath "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -gt 1 ] || { echo "usage: $0 [--shot FILE] [--date DATE] FOLDER COMMAND..." >&2; exit 2; }
 folder=$(realpath "$1")
 shift
-[ $# -gt 0 ] || { echo "usage: $0 [--shot FILE] FOLDER COMMAND..." >&2; exit 2; }
+date_folder=${date_folder:-$folder/date}
 
 work=$(mktemp -d)
 xvfb=""
@@ -46,6 +56,8 @@ sleep 1
 windows=$(xdotool search --onlyvisible --name 'トリネロ！神経衰弱' | wc -l)
 [ "$windows" = 1 ] || fail "$windows windows open: an error box was shown"
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# An error box at start-up comes before the window, and alone.
+[ "$WIDTH" = 640 ] || fail "a window of ${WIDTH}x${HEIGHT} opened first: an error box was shown"
 [ "$X" = 192 ] && [ "$Y" = 108 ] || fail "window at $X,$Y instead of 192,108"
 menu=$((HEIGHT - 460))
 left=$((X + 280))
@@ -66,7 +78,7 @@ import -window root "$work/shot.png"
 
 # The face above the number square must be picture 6, pixel for pixel.
 convert "$work/shot.png" -crop "89x80+${left}+${top}" +repage "$work/card.png"
-convert "$folder/date/pic/pic_6.bmp" -crop 89x80+0+0 +repage "$work/expected.png"
+convert "$date_folder/pic/pic_6.bmp" -crop 89x80+0+0 +repage "$work/expected.png"
 differing=$(compare -metric AE "$work/card.png" "$work/expected.png" null: 2>&1 || true)
 [ "$differing" = 0 ] || fail "card 7 does not show picture 6 ($differing pixels differ)"
 convert "$work/shot.png" -crop "89x80+$((X + 472))+${top}" +repage "$work/twin.png"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The Debian package end to end: build it, install it with apt, start the
-# installed game exactly as its menu entry says, remove it, and check that
-# nothing of it is left behind.
+# The Debian package end to end. It is built from a tree configured for
+# /usr/local, as a newcomer's tree would be, and must still be right for /usr;
+# lintian must find nothing to warn about. Installed with apt, the game is
+# started from an empty folder and as its menu entry says, then removed
+# without a trace. The same tree installed with cmake --install and moved
+# elsewhere as a whole must still find its pictures and sounds.
 #   package_test.sh [BUILD FOLDER] [SCREENSHOT]
 set -euo pipefail
 src=$(realpath "$(dirname "$0")/..")
 build=$(realpath -m "${1:-$src/build/package}")
 shot=${2:+$(realpath -m "$2")}
 app_id=io.github.trinero.Trinero
+program=/usr/games/trinero
+data=/usr/share/games/trinero
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$(id -u)" != 0 ]; then
@@ -18,15 +23,45 @@ if dpkg -s trinero >/dev/null 2>&1; then
   fail "a trinero package is installed already; not touching it"
 fi
 
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+work=$(mktemp -d)
+installed=""
+cleanup() {
+  [ -n "$installed" ] && apt-get purge -y -q trinero >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+e2e() { bash "$src/tests/e2e_window.sh" "$@"; }
+
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr/local -DTRINERO_DEBIAN_BUILDFLAGS=ON
 cmake --build "$build" -j2
 rm -f "$build"/trinero_*.deb
 (cd "$build" && cpack -G DEB)
-deb=$(ls "$build"/trinero_*.deb)
+debs=("$build"/trinero_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
+deb=${debs[0]}
+
+# Debian's own checker, info tags shown: no error, no warning, and no
+# hardening note of any level.
+lintian_status=0
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+echo "lintian says (exit $lintian_status):"
+cat "$work/lintian.txt"
+[ "$lintian_status" = 0 ] || fail "lintian failed"
+if grep -E '^[EW]: |hardening-' "$work/lintian.txt"; then fail "lintian found the above"; fi
+
+# Moved as a whole after cmake --install, the program still finds its data
+# (the package is not installed yet, so nothing can come from /usr).
+cmake --install "$build" --prefix "$work/first"
+exec_line=$(sed -n 's/^Exec=//p' "$work/first/share/applications/$app_id.desktop")
+[ "$exec_line" = "$work/first/games/trinero" ] || fail "cmake --install menu entry: Exec=$exec_line"
+mv "$work/first" "$work/moved"
+mkdir "$work/empty"
+e2e --date "$work/moved/share/games/trinero/date" "$work/empty" "$work/moved/games/trinero"
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q "$deb"
-trap 'apt-get purge -y -q trinero >/dev/null 2>&1 || true' EXIT
+installed=yes
+apt-get install -y -q --no-install-recommends "$deb"
 mapfile -t files < <(dpkg -L trinero)
 
 desktop=/usr/share/applications/$app_id.desktop
@@ -36,19 +71,27 @@ for size in 32x32 48x48 64x64 128x128 256x256; do
   [ -f "/usr/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "no $size icon"
 done
 [ -f "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
+[ "$(man -w 6 trinero)" = /usr/share/man/man6/trinero.6.gz ] || fail "no manual page in section 6"
+[ -x "$program" ] && [ -d "$data/date" ] || fail "not in Debian's places for games"
 
-# Started as the menu would: its Exec= in its Path=.
+# Started by its full path from an empty folder: the installed pictures.
+e2e ${shot:+--shot "$shot"} --date "$data/date" "$work/empty" "$program"
+
+# Started as the menu would: its Exec=, in its Path= if it has one, else in
+# the folder the launcher happens to be in (here another empty one).
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = "$program" ] || fail "menu entry Exec=$exec_line"
 path=$(sed -n 's/^Path=//p' "$desktop")
-[ -d "$path/date" ] || fail "Path=$path does not hold date/"
+[ -n "$path" ] || { path=$work/launcher; mkdir "$path"; }
 read -r -a command <<<"$exec_line"
-bash "$src/tests/e2e_window.sh" ${shot:+--shot "$shot"} "$path" "${command[@]}"
+e2e --date "$data/date" "$path" "${command[@]}"
 
 apt-get purge -y -q trinero
-trap - EXIT
+installed=""
 dpkg -s trinero >/dev/null 2>&1 && fail "the package is still installed"
 for f in "${files[@]}"; do
   if [ -f "$f" ] || [ -L "$f" ]; then fail "left behind: $f"; fi
 done
-[ ! -e /usr/share/trinero ] || fail "left behind: /usr/share/trinero"
-echo "package: installed, started from its menu entry, removed without a trace"
+[ ! -e "$data" ] || fail "left behind: $data"
+echo "package: lintian clean; started from an empty folder and from its menu entry;" \
+  "moved install works; removed without a trace"
