@@ -17,16 +17,14 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 RUNS = 11
 
 
-def first_frame(program):
-    """Milliseconds from starting the process to its first painted frame, and peak RSS in KiB."""
-    env = dict(os.environ, TRINERO_FIRST_FRAME="1")
-    start = time.monotonic_ns()
-    out = subprocess.run([program], cwd=ROOT, env=env, capture_output=True, text=True, timeout=60)
-    for line in out.stderr.splitlines():
-        if line.startswith("first-frame"):
-            fields = line.split()
-            return (int(fields[2]) - start) / 1e6, int(fields[4])
-    raise RuntimeError("%s reported no frame:\n%s" % (program, out.stderr))
+def first_map(probe, program):
+    """Milliseconds from starting the program until the X server maps its window, and its peak
+    resident memory then in KiB, both seen from outside by the probe."""
+    out = subprocess.run([probe, program], cwd=ROOT, capture_output=True, text=True, timeout=60)
+    fields = out.stdout.split()
+    if out.returncode != 0 or len(fields) != 4:
+        raise RuntimeError("%s: no window mapped:\n%s" % (program, out.stderr))
+    return float(fields[1]), int(fields[3])
 
 
 def cpu_ns(pid):
@@ -57,14 +55,15 @@ def main():
     build = sys.argv[1]
     game = os.path.join(build, "ui", "trinero")
     floor = os.path.join(build, "bench", "trinero_floor")
+    probe = os.path.join(build, "bench", "first_map")
 
     game_ms, floor_ms, game_kb, floor_kb = [], [], [], []
-    first_frame(game), first_frame(floor)  # warm the file cache for both
+    first_map(probe, game), first_map(probe, floor)  # warm the file cache for both
     for _ in range(RUNS):
-        ms, kb = first_frame(floor)
+        ms, kb = first_map(probe, floor)
         floor_ms.append(ms)
         floor_kb.append(kb)
-        ms, kb = first_frame(game)
+        ms, kb = first_map(probe, game)
         game_ms.append(ms)
         game_kb.append(kb)
     g_ms, f_ms = statistics.median(game_ms), statistics.median(floor_ms)
@@ -80,10 +79,10 @@ def main():
     s = dict(zip(rules[0::2], rules[1::2]))
 
     rows = [
-        ("start-up to first frame (median of %d)" % RUNS, "%.1f ms" % g_ms, "%.1f ms" % f_ms,
-         "%.2f x" % (g_ms / f_ms), "<= 1.25 x"),
+        ("start-up to first map of the window (median of %d)" % RUNS, "%.1f ms" % g_ms, "%.1f ms" % f_ms,
+         "%.2f x" % (g_ms / f_ms), "<= 1.10 x"),
         ("peak resident memory after start-up", "%.1f MiB" % (g_kb / 1024), "%.1f MiB" % (f_kb / 1024),
-         "%.2f x" % (g_kb / f_kb), "<= 1.3 x"),
+         "%.2f x" % (g_kb / f_kb), "<= 1.10 x"),
         ("CPU while waiting 10 s on a person's turn", "%.2f ms" % idle_ms, "", "", "<= 10 ms"),
         ("computer turn at HARD: cards / intervals", "%s / %s" % (r.get("rhythm-cards"), r.get("intervals")),
          "", "", ">= 8 cards"),

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF -DTRINERO_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target trinero trinero_floor rhythm rules_speed >/dev/null
+cmake --build "$build" -j2 --target trinero trinero_floor first_map rhythm rules_speed >/dev/null
 
 display_file=$(mktemp)
 exec 3>"$display_file"
@@ -16,5 +16,6 @@ trap 'kill $xvfb 2>/dev/null; rm -f "$display_file"' EXIT
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$display_file")"
 
+fc-cache >/dev/null 2>&1 || true  # both programs start with the font caches up to date
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
 python3 bench/measure.py "$build"

@@ -168,7 +168,7 @@ void ResilienceTest::bitmapLayoutsShowExactly() {
   QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join(u'|')));
   // Card 7 holds picture 6 on the fixed clock's deal.
   QTest::mouseClick(child(form, "Pnl_card_7"), Qt::LeftButton, {}, QPoint(20, 20));
-  QCOMPARE(child<PictureBox>(form, "Img_cpic_7")->canvas(), picture);
+  QCOMPARE(child<PictureBox>(form, "Img_cpic_7")->picture(), picture);
 }
 
 void ResilienceTest::damagedSound_data() {

@@ -233,7 +233,7 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
   QVERIFY(!number->isHidden());
   QCOMPARE(number->text(), QString::number(picture + 1));
   const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture));
-  QCOMPARE(face->canvas(), expected);
+  QCOMPARE(face->picture(), expected);
   QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(card))->isEnabled());
 }
 
@@ -564,7 +564,7 @@ void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers() {
         QVERIFY2(cards[p] != cards[q], qPrintable(QStringLiteral("cards %1 and %2").arg(p).arg(q)));
       }
     }
-    const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->canvas();
+    const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->picture();
     if (kDeal[p] < 3) {
       QCOMPARE(face, trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])));
     } else {

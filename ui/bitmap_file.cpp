@@ -166,10 +166,11 @@ BitmapProblem readHeader(const Bytes& file, Header& h) {
 class Canvas {
  public:
   explicit Canvas(bool topDown) : topDown_(topDown), pixels_(kPixels) {}
-  void set(std::size_t x, std::size_t row, std::uint32_t colour) {
+  std::uint32_t* row(std::size_t row) {
     const std::size_t y = topDown_ ? row : kPictureHeight - 1 - row;
-    pixels_[y * kPictureWidth + x] = colour;
+    return pixels_.data() + y * kPictureWidth;
   }
+  void set(std::size_t x, std::size_t row, std::uint32_t colour) { this->row(row)[x] = colour; }
   std::vector<std::uint32_t> take() { return std::move(pixels_); }
 
  private:
@@ -182,24 +183,24 @@ bool decodeUncompressed(const Bytes& file, const Header& h, Canvas& canvas) {
   if (!file.has(h.pixelStart, stride * kPictureHeight)) return false;
   for (std::size_t row = 0; row < kPictureHeight; ++row) {
     const std::size_t line = h.pixelStart + row * stride;
-    for (std::size_t x = 0; x < kPictureWidth; ++x) {
-      std::uint32_t colour = 0;
-      if (h.bits <= 8) {
-        const std::size_t bit = x * h.bits;
-        const std::uint32_t byte = file.u8(line + bit / 8);
-        const std::uint32_t index =
-            (byte >> (8 - h.bits - bit % 8)) & ((1u << h.bits) - 1u);
-        if (index >= h.palette.size()) return false;
-        colour = h.palette[index];
-      } else if (h.bits == 24) {
-        const std::size_t at = line + x * 3;
-        colour = opaque(file.u8(at + 2), file.u8(at + 1), file.u8(at));
-      } else {
-        const std::uint32_t raw =
-            h.bits == 16 ? file.u16(line + x * 2) : file.u32(line + x * 4);
-        colour = opaque(h.channels[0].to8(raw), h.channels[1].to8(raw), h.channels[2].to8(raw));
+    std::uint32_t* out = canvas.row(row);
+    if (h.bits == 24) {  // the usual card: one loop the compiler keeps tight
+      for (std::size_t x = 0, at = line; x < kPictureWidth; ++x, at += 3) {
+        out[x] = opaque(file.u8(at + 2), file.u8(at + 1), file.u8(at));
       }
-      canvas.set(x, row, colour);
+    } else if (h.bits <= 8) {
+      const std::uint32_t mask = (1u << h.bits) - 1u;
+      for (std::size_t x = 0; x < kPictureWidth; ++x) {
+        const std::size_t bit = x * h.bits;
+        const std::uint32_t index = (file.u8(line + bit / 8) >> (8 - h.bits - bit % 8)) & mask;
+        if (index >= h.palette.size()) return false;
+        out[x] = h.palette[index];
+      }
+    } else {
+      for (std::size_t x = 0; x < kPictureWidth; ++x) {
+        const std::uint32_t raw = h.bits == 16 ? file.u16(line + x * 2) : file.u32(line + x * 4);
+        out[x] = opaque(h.channels[0].to8(raw), h.channels[1].to8(raw), h.channels[2].to8(raw));
+      }
     }
   }
   return true;

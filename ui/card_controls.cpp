@@ -47,19 +47,8 @@ PictureBox::PictureBox(const char* name, QRect geometry, QWidget* parent) : QWid
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-QImage& PictureBox::canvas() {
-  if (picture_.isNull()) {
-    picture_ = QImage(size(), QImage::Format_RGB32);
-    picture_.fill(Qt::white);
-  }
-  return picture_;
-}
-
 void PictureBox::setPicture(const QImage& picture) {
-  canvas();
-  QPainter painter(&picture_);
-  painter.drawImage(0, 0, picture);
-  painter.end();
+  picture_ = picture;
   update();
 }
 

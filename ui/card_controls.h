@@ -33,16 +33,14 @@ class RaisedPanel : public QFrame {
 };
 
 // An image control: paints its picture at its top left, unscaled, and
-// nothing while it has none.
+// nothing while it has none. Pictures are shared, never copied.
 class PictureBox : public QWidget {
  public:
   PictureBox(const char* name, QRect geometry, QWidget* parent);
   ClickTracker click;
 
-  // The bitmap the control draws on; made blank at its size on first use.
-  QImage& canvas();
+  const QImage& picture() const { return picture_; }
   void setPicture(const QImage& picture);
-  bool hasPicture() const { return !picture_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;

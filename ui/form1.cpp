@@ -305,18 +305,21 @@ void TForm1::LoadPictures() {
   for (int n = 0; n < kPictures; ++n) {
     const QString path = dataFile(QStringLiteral("date/pic/pic_%1.bmp").arg(n));
     Img_bpic->setPicture(loadBitmap(path));
-    Iml_pic->add(Img_bpic->canvas());
+    Iml_pic->add(Img_bpic->picture());
   }
 }
 
 void TForm1::DrawFaces(const CardRow& card_pic) {
   for (PictureBox* face : Img_cpic) face->setVisible(false);
-  QImage& work = Img_bpic->canvas();
+  QImage blank(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  blank.fill(Qt::white);
   for (int p = 0; p < kCards; ++p) {
     // A card whose picture did not load gets a blank white face, never the
-    // picture of another card: its number alone tells its pair.
-    if (!Iml_pic->draw(work, card_pic[p])) work.fill(Qt::white);
-    Img_cpic[p]->setPicture(work);
+    // picture of another card: its number alone tells its pair. The work
+    // image and the face share the picture's pixels; nothing is copied.
+    const QImage picture = Iml_pic->picture(card_pic[p]);
+    Img_bpic->setPicture(picture.isNull() ? blank : picture);
+    Img_cpic[p]->setPicture(Img_bpic->picture());
   }
 }
 

@@ -1,6 +1,7 @@
 // main.cpp: the program entry: the application, its one window, the event loop.
 #include <QByteArray>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 
 #include "ui/error_box.h"
@@ -31,14 +32,18 @@ int main(int argc, char** argv) {
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
-  QIcon icon(QStringLiteral(":/icons/trinero.png"));  // 32 x 32, as the window always had
-  for (int size : {48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/trinero-%1.png").arg(size));
-  QGuiApplication::setWindowIcon(icon);
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trinero.png")));  // 32 x 32
 
   trinero::SystemClock clock;
   trinero::TForm1 form(trinero::showErrorBox, clock);
   form.show();
+  // Task bars and docks want larger icons; they can follow the first frame.
+  QTimer::singleShot(0, &form, [] {
+    QIcon icon = QGuiApplication::windowIcon();
+    for (int size : {48, 64, 128, 256})
+      icon.addFile(QStringLiteral(":/icons/trinero-%1.png").arg(size));
+    QGuiApplication::setWindowIcon(icon);
+  });
   QApplication::exec();
   return 0;
 }

@@ -1,7 +1,6 @@
 // picture_list.cpp: loading and keeping the card pictures.
 #include "ui/picture_list.h"
 
-#include <QPainter>
 #include <cstring>
 
 #include "ui/error_box.h"
@@ -40,13 +39,6 @@ QImage loadBitmap(const QString& path) {
                 std::size_t{kPictureWidth} * sizeof(std::uint32_t));
   }
   return image;
-}
-
-bool PictureList::draw(QImage& target, int index) const {
-  if (index < 0 || index >= count()) return false;
-  QPainter painter(&target);
-  painter.drawImage(0, 0, images_[index]);
-  return true;
 }
 
 }  // namespace trinero

@@ -24,9 +24,8 @@ class PictureList : public QObject {
   // Appends a card picture as loadBitmap gives it.
   void add(const QImage& picture) { images_.push_back(picture); }
   int count() const { return static_cast<int>(images_.size()); }
-  // Paints image `index` at the top left of `target`; an index the list does
-  // not hold paints nothing and gives false.
-  bool draw(QImage& target, int index) const;
+  // Image `index`, or a null image when the list does not hold it.
+  QImage picture(int index) const { return images_.value(index); }
 
  private:
   QVector<QImage> images_;

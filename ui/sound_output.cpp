@@ -2,8 +2,7 @@
 // rewinding and playing the two sounds on it.
 #include "ui/sound_output.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
+#include "ui/openal_library.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +21,7 @@ struct SoundOutput::Opening {
   std::mutex mutex;
   std::condition_variable changed;
   State state = State::Closed;
+  const OpenAl* al = nullptr;
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
 };
@@ -46,14 +46,15 @@ SoundOutput::~SoundOutput() {
   }
   if (worker_.joinable()) worker_.join();
   if (!open) return;
+  const OpenAl& al = *opening_->al;
   for (Slot& slot : slots_) {
     if (slot.state != Slot::State::Loaded) continue;
-    alDeleteSources(1, &slot.source);
-    alDeleteBuffers(1, &slot.buffer);
+    al.alDeleteSources(1, &slot.source);
+    al.alDeleteBuffers(1, &slot.buffer);
   }
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(opening_->context);
-  alcCloseDevice(opening_->device);
+  al.alcMakeContextCurrent(nullptr);
+  al.alcDestroyContext(opening_->context);
+  al.alcCloseDevice(opening_->device);
 }
 
 SoundOutput::Sound SoundOutput::add(WaveSound sound) {
@@ -67,14 +68,16 @@ void SoundOutput::startOpening() {
   opening_->state = Opening::State::Opening;
   try {
     worker_ = std::thread([shared = opening_] {
-      ALCdevice* device = alcOpenDevice(nullptr);
-      ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
-      const bool ok = context && alcMakeContextCurrent(context);
+      const OpenAl* al = loadOpenAl();
+      ALCdevice* device = al ? al->alcOpenDevice(nullptr) : nullptr;
+      ALCcontext* context = device ? al->alcCreateContext(device, nullptr) : nullptr;
+      const bool ok = context && al->alcMakeContextCurrent(context);
       if (!ok) {
-        if (context) alcDestroyContext(context);
-        if (device) alcCloseDevice(device);
+        if (context) al->alcDestroyContext(context);
+        if (device) al->alcCloseDevice(device);
       }
       std::lock_guard<std::mutex> done(shared->mutex);
+      shared->al = al;
       shared->device = ok ? device : nullptr;
       shared->context = ok ? context : nullptr;
       shared->state = ok ? Opening::State::Open : Opening::State::Failed;
@@ -98,19 +101,20 @@ bool SoundOutput::open() {
 
 bool SoundOutput::load(Slot& slot) {
   if (slot.state != Slot::State::Waiting) return slot.state == Slot::State::Loaded;
+  const OpenAl& al = *opening_->al;
   const WaveSound& s = slot.sound;
   const bool stereo = s.channels == 2;
   const ALenum format = s.bitsPerSample == 16 ? (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16)
                                               : (stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8);
-  alGetError();
-  alGenBuffers(1, &slot.buffer);
-  alBufferData(slot.buffer, format, s.samples.data(), static_cast<ALsizei>(s.samples.size()),
-               s.sampleRate);
-  alGenSources(1, &slot.source);
-  alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(slot.buffer));
-  if (alGetError() != AL_NO_ERROR) {
-    alDeleteSources(1, &slot.source);
-    alDeleteBuffers(1, &slot.buffer);
+  al.alGetError();
+  al.alGenBuffers(1, &slot.buffer);
+  al.alBufferData(slot.buffer, format, s.samples.data(), static_cast<ALsizei>(s.samples.size()),
+                  s.sampleRate);
+  al.alGenSources(1, &slot.source);
+  al.alSourcei(slot.source, AL_BUFFER, static_cast<ALint>(slot.buffer));
+  if (al.alGetError() != AL_NO_ERROR) {
+    al.alDeleteSources(1, &slot.source);
+    al.alDeleteBuffers(1, &slot.buffer);
     slot.state = Slot::State::Failed;
     return false;
   }
@@ -126,14 +130,15 @@ bool SoundOutput::ready(Sound sound) {
 void SoundOutput::play(Sound sound) {
   if (!ready(sound)) return;
   const ALuint source = slots_[static_cast<std::size_t>(sound)].source;
-  alSourceRewind(source);
-  alSourcePlay(source);
+  opening_->al->alSourceRewind(source);
+  opening_->al->alSourcePlay(source);
 }
 
 int SoundOutput::playedFrames(Sound sound) {
   if (!ready(sound)) return -1;
   ALint offset = 0;
-  alGetSourcei(slots_[static_cast<std::size_t>(sound)].source, AL_SAMPLE_OFFSET, &offset);
+  opening_->al->alGetSourcei(slots_[static_cast<std::size_t>(sound)].source, AL_SAMPLE_OFFSET,
+                             &offset);
   return offset;
 }
 
