@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config dpkg-dev python3
   libgtest-dev clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins libopenal-dev
-  libgl-dev
-  fonts-ipafont-gothic
+  qt6-base-dev qt6-qpa-plugins libopenal-dev libopenal1
+  libgl-dev libx11-dev
+  fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool x11-utils imagemagick faketime
+  pulseaudio pulseaudio-utils python3-numpy
   desktop-file-utils appstream lintian man-db
 )
 

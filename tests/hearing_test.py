@@ -1,0 +1,312 @@
+#!/usr/bin/python3
+"""Hears the game: the real program under Xvfb plays into a private PulseAudio
+server whose null sink is recorded, while a person takes a pair, misses with two
+quick clicks, and hands 2P to the computer at HARD. Every sound is found in the
+recording by cross-correlation with the game's own WAV files and checked against
+what was clicked and what the computer did.
+
+    hearing_test.py PROGRAM DATE_FOLDER
+
+Everything it starts (Xvfb, the sound server, the recorder, the game) runs in a
+temporary folder and is stopped at the end.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+import numpy as np
+
+RATE = 48000                  # the null sink's rate, and the recording's
+TOLERANCE = 0.050             # how far a sound may stray from its click, in seconds
+QUICK = 0.050                 # the second click of the quick miss, after the first
+TICK = 1.0                    # the computer's pace
+# The clock stands still at 2001-09-09 01:46:40 UTC: the deal is then
+# 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3, so cards 7 and 9 are a pair and 0 and 1
+# a miss.
+FAKETIME = "2001-09-09 01:46:40"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Processes:
+    """Everything started here, stopped in reverse order whatever happens."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(args, **kwargs)
+        self.started.append(process)
+        return process
+
+    def stop_all(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    fail(what)
+
+
+def template(path):
+    """A WAV file as floats at the recording's rate."""
+    with wave.open(path) as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            fail("%s: the test reads 16-bit mono sounds" % path)
+        rate = w.getframerate()
+        samples = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
+    times = np.arange(int(len(samples) * RATE / rate)) * rate / RATE
+    return np.interp(times, np.arange(len(samples)), samples)
+
+
+def correlation(signal_, pattern):
+    """Normalised cross-correlation of pattern at every start in signal_."""
+    n = len(pattern)
+    size = 1 << int(np.ceil(np.log2(len(signal_) + n)))
+    dot = np.fft.irfft(np.fft.rfft(signal_, size) * np.conj(np.fft.rfft(pattern, size)), size)
+    dot = dot[: len(signal_) - n + 1]
+    energy = np.convolve(signal_ ** 2, np.ones(n), mode="valid")
+    return dot / (np.linalg.norm(pattern) * np.sqrt(np.maximum(energy, 1e-6)))
+
+
+def onsets(signal_, pattern, threshold, apart):
+    """Starts where pattern matches, strongest first within `apart` samples."""
+    ncc = correlation(signal_, pattern)
+    found = []
+    for i in np.argsort(-ncc):
+        if ncc[i] < threshold:
+            break
+        if all(abs(i - j) >= apart for j in found):
+            found.append(int(i))
+    return sorted(found)
+
+
+def screen(display, x, y, w, h):
+    """RGB pixels of a part of the screen."""
+    raw = subprocess.run(["import", "-display", display, "-window", "root", "-crop",
+                          "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    return np.frombuffer(raw, dtype=np.uint8).reshape(h, w, 3)
+
+
+def main():
+    program, date = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    work = tempfile.mkdtemp(prefix="trinero-hearing-")
+    procs = Processes()
+    try:
+        run(program, date, work, procs)
+    finally:
+        procs.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run(program, date, work, procs):
+    for sub in ("home", "runtime", "game"):
+        os.makedirs(os.path.join(work, sub))
+    shutil.copytree(date, os.path.join(work, "game", "date"))
+    socket = os.path.join(work, "native")
+    client_conf = os.path.join(work, "client.conf")
+    with open(client_conf, "w") as f:
+        f.write("autospawn = no\n")
+    env = dict(os.environ, HOME=os.path.join(work, "home"),
+               XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+               PULSE_RUNTIME_PATH=os.path.join(work, "runtime"),
+               PULSE_STATE_PATH=os.path.join(work, "home"),
+               PULSE_CLIENTCONFIG=client_conf, PULSE_SERVER="unix:" + socket)
+
+    # A display of our own.
+    read_end, write_end = os.pipe()
+    procs.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = ":" + f.readline().strip()
+    env["DISPLAY"] = display
+
+    # A sound server of our own: no default configuration, one null sink, the
+    # native protocol on a socket in the temporary folder.
+    procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                 "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                 "-L", "module-null-sink sink_name=hearing rate=%d channels=1" % RATE,
+                 "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
+                env=env)
+    wait_for(lambda: subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode
+             == 0, 10, "the sound server did not start")
+    # The recorder needs about a second before it delivers, and an idle null
+    # sink may not move its monitor: record early, and keep silence playing.
+    recording = os.path.join(work, "recording.raw")
+    with open(recording, "wb") as out:
+        procs.start(["parec", "--device=hearing.monitor", "--format=s16le", "--rate=%d" % RATE,
+                     "--channels=1", "--raw"], env=env, stdout=out)
+    procs.start(["pacat", "--playback", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
+                 "--raw", "/dev/zero"], env=env)
+
+    faketime = subprocess.run("ls /usr/lib/*/faketime/libfaketimeMT.so.1", shell=True,
+                              capture_output=True, text=True).stdout.split()
+    if not faketime:
+        fail("libfaketime is not installed")
+    game_env = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                    LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
+                    ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    subprocess.run(["fc-cache"], capture_output=True)  # no font cache written under a false clock
+    game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env)
+
+    def xdotool(*args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
+                              capture_output=True, text=True).stdout
+
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "トリネロ！神経衰弱").split()[0]
+    geometry = dict(line.split("=") for line in
+                    xdotool("getwindowgeometry", "--shell", window).split())
+    left, top = int(geometry["X"]), int(geometry["Y"])
+    client_top = top + int(geometry["HEIGHT"]) - 460   # below the menu bar
+    time.sleep(2.0)  # the window is up, the audio device opened after its first frame
+    if game.poll() is not None:
+        fail("the game ended at start-up")
+
+    def card(p):
+        return left + 88 + 96 * (p % 5) + 44, client_top + 16 + 112 * (p // 5) + 40
+
+    def click(p):
+        x, y = card(p)
+        return ["mousemove", x, y, "mousedown", 1, "mouseup", 1]
+
+    # One chain of input, so its own sleeps set the spacing of the clicks.
+    plan = [(0.0, "pair, first card", 7), (0.5, "pair, second card", 9),
+            (1.2, "miss, first card", 0), (1.2 + QUICK, "miss, second card", 1)]
+    chain = click(7) + ["sleep", 0.5] + click(9) + ["sleep", 0.7] + click(0) + \
+        ["sleep", QUICK] + click(1)
+    # After the turn-back it is 2P's turn, a person's: hand it to the computer.
+    chain += ["sleep", 1.8, "mousemove", left + 84, top + (client_top - top) // 2,
+              "mousedown", 1, "mouseup", 1, "sleep", 0.4]
+    chain += ["key", "--delay", 40, "Down", "Down", "Down", "Down", "sleep", 0.3]
+    chain += ["keydown", "Return", "keyup", "Return"]
+    hard_chosen = 1.2 + QUICK + 1.8 + 0.4 + 4 * 0.04 + 0.3
+    xdotool(*chain)
+
+    # The computer plays until it misses; its turn ends when 1P's marker "●"
+    # is back, one second after its last card.
+    def marker_shown():
+        return (screen(display, left + 40, client_top + 184, 17, 17).sum(axis=2) < 200).sum() > 20
+    time.sleep(1.5)
+    wait_for(marker_shown, 60, "the computer's turn did not end")
+    time.sleep(0.5)
+
+    # Which cards are taken: face up now that the turn-back has passed.
+    shot = screen(display, left, client_top, 640, 460)
+    back = shot[5, 5].astype(int)   # the window's face colour, which a card's back has too
+    taken = []
+    for p in range(20):
+        x, y = 88 + 96 * (p % 5), 16 + 112 * (p // 5)
+        patch = shot[y + 20:y + 70, x + 10:x + 60].astype(int)
+        if np.abs(patch - back).sum(axis=2).max() > 30:
+            taken.append(p)
+    if 7 not in taken or 9 not in taken:
+        fail("1P's pair is not on the table: taken %s" % taken)
+    cp_pairs = (len(taken) - 2) // 2
+    cp_cards = 2 * cp_pairs + (0 if len(taken) == 20 else 2)
+    for k in range(cp_cards):
+        second = k % 2 == 1
+        pair = second and k // 2 < cp_pairs
+        plan.append((hard_chosen + TICK * (k + 1), "computer's card %d%s" % (
+            k + 1, ", a pair" if pair else ""), None))
+
+    time.sleep(0.5)
+    procs.stop_all()
+    check(recording, plan, cp_pairs, os.path.join(work, "game", "date", "se"))
+
+
+def check(recording, plan, cp_pairs, sounds):
+    rec = np.fromfile(recording, dtype="<i2").astype(float)
+    turn_up = template(os.path.join(sounds, "turn_up.wav"))
+    ok = template(os.path.join(sounds, "ok.wav"))
+
+    # The pair sounds first, clear above everything else; then the turn-up
+    # sounds on what is left once the pair sounds are taken out.
+    ok_at = onsets(rec, ok, 0.8, len(ok))
+    rest = rec.copy()
+    for i in ok_at:
+        segment = rest[i:i + len(ok)]
+        gain = segment @ ok[:len(segment)] / (ok[:len(segment)] @ ok[:len(segment)])
+        rest[i:i + len(ok)] -= gain * ok[:len(segment)]
+    # A start is a start even when cut short. Clean starts match fully; those
+    # under a pair sound's remainder still match above 0.8, and nothing else
+    # in a recording of the game comes near 0.6.
+    start = turn_up[: int(0.03 * RATE)]
+    up_at = onsets(rest, start, 0.75, int(0.03 * RATE))
+
+    seconds = lambda samples: [round(s / RATE, 3) for s in samples]
+    print("turn-up sounds at %s s" % seconds(up_at))
+    print("pair sounds at    %s s" % seconds(ok_at))
+    for at, what, _ in plan:
+        print("  planned %6.3f s  %s" % (at, what))
+
+    # One turn-up sound per card turned up, by a person or the computer.
+    if len(up_at) != len(plan):
+        fail("%d turn-up sounds for %d cards turned up" % (len(up_at), len(plan)))
+    # Spaced as the clicks were, counted from the first sound (the sound
+    # server's buffering delays every sound alike), and as the computer's
+    # ticks were, counted from its first card.
+    computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
+    for i, ((at, what, _), heard) in enumerate(zip(plan, up_at)):
+        origin = 0 if not computer or i < computer[0] else computer[0]
+        drift = (heard - up_at[origin]) / RATE - (at - plan[origin][0])
+        if abs(drift) > TOLERANCE:
+            fail("%s: heard %.0f ms off its time" % (what, drift * 1000))
+    if computer:
+        wait = (up_at[computer[0]] - up_at[0]) / RATE - plan[computer[0]][0] + TICK
+        if not TICK - 0.15 <= wait <= TICK + 0.3:
+            fail("the computer's first card came %.0f ms after it was chosen" % (wait * 1000))
+    # A pair sound over the turn-up sound of every pair, and none for a miss.
+    pairs = [i for i, (_, what, _) in enumerate(plan) if what.endswith("pair, second card")
+             or what.endswith(", a pair")]
+    if len(ok_at) != len(pairs):
+        fail("%d pair sounds for %d pairs" % (len(ok_at), len(pairs)))
+    for i, heard in zip(pairs, ok_at):
+        if abs(heard - up_at[i]) / RATE > 0.03:
+            fail("the pair sound of %s is not with its turn-up sound" % plan[i][1])
+    if len(pairs) != 1 + cp_pairs:
+        fail("the computer's pairs do not match the table")
+
+    # The quick miss: the second turn-up sound came while the first still
+    # played. It starts again from its beginning: from there on the recording is
+    # one whole turn-up sound, not two overlapping.
+    first, second = up_at[2], up_at[3]
+    whole = rest[second:second + len(turn_up)]
+    fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
+    if (second - first) / RATE > 0.085:
+        fail("the quick clicks were %.0f ms apart: too far to overlap" %
+             ((second - first) / RATE * 1000))
+    if fit < 0.97:
+        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" % fit)
+    cut = rest[first:second]
+    head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
+    if head < 0.97:
+        fail("the first turn-up sound of the quick miss did not start whole (fit %.3f)" % head)
+    print("hearing: %d turn-up and %d pair sounds, each at its time; a replay restarts "
+          "(fit %.3f)" % (len(up_at), len(ok_at), fit))
+
+
+if __name__ == "__main__":
+    main()
