@@ -65,6 +65,7 @@ std::int64_t SystemClock::now() {
 
 TForm1::TForm1(ErrorSink report, SecondsClock& clock)
     : report_(std::move(report)), game_(*this, clock), sound_output_(new SoundOutput) {
+  installAccessibility();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
   setFont(gameFont(12, false));
@@ -242,11 +243,13 @@ void TForm1::Tmr_cpTimer() {
 void TForm1::FaceUp(std::int32_t p) {
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
+  announcer_.announce();
 }
 
 void TForm1::FaceDown(std::int32_t p) {
   Lbl_nbr[p]->setVisible(false);
   Img_cpic[p]->setVisible(false);
+  announcer_.announce();
 }
 
 void TForm1::LockCard(std::int32_t p) {
@@ -265,20 +268,24 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
     Lbl_pnt[player]->setText(QString::number(points[player]));
     Lbl_pnt[player]->adjustSize();  // sized to its text, left edge kept
   }
+  announcer_.announce();
 }
 
 void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
   Lbl_turn[0]->setText(text(marker0));
   Lbl_turn[1]->setText(text(marker1));
+  announcer_.announce();
 }
 
 void TForm1::ShowBanner(std::string_view banner) {
   Lbl_bf->setText(text(banner));
   Pnl_bf->setVisible(true);
+  announcer_.announce();
 }
 
 void TForm1::HideBanner() {
   Pnl_bf->setVisible(false);
+  announcer_.announce();
 }
 
 void TForm1::PlayTurnUp() {
@@ -321,11 +328,13 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
     Img_bpic->setPicture(picture.isNull() ? blank : picture);
     Img_cpic[p]->setPicture(Img_bpic->picture());
   }
+  announcer_.announce();
 }
 
 void TForm1::SetNumbers(const CardRow& card_pic) {
   for (int p = 0; p < kCards; ++p) Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
+  announcer_.announce();
 }
 
 void TForm1::SetBackTimer(bool on) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/game_table.h"
+#include "ui/accessibility.h"
 #include "ui/error_box.h"
 
 class QAction;
@@ -78,6 +79,7 @@ class TForm1 : public QMainWindow, private TableOperations {
   ErrorSink report_;
   GameTable game_;
   std::unique_ptr<SoundOutput> sound_output_;
+  TableAnnouncer announcer_{this};
 
   std::array<RaisedPanel*, kCards> Pnl_card{};
   std::array<PictureBox*, kCards> Img_cpic{};

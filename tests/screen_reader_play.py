@@ -1,0 +1,490 @@
+#!/usr/bin/python3
+"""screen_reader_play.py: plays the running game through the accessibility bus alone.
+
+It is a blind player with a screen reader: it reads the cards' names, presses cards
+with their press action, remembers every number it has read and takes the pairs it
+knows. It plays a whole 2P game, then chooses CP（HARD) from the menu, starts a new
+game, misses once and reads the computer's turn as it happens. After every step it
+reads every node of the tree, and it listens to every event the game sends; it fails
+when any of them tells what a sighted player could not see, above all the number of a
+face-down card.
+
+The deal, given on the command line, only cross-checks the numbers read.
+"""
+
+import argparse
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+TITLE = "トリネロ！神経衰弱"
+MENU_ITEMS = {"システム", "スタート", "終了", "モード", "２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"}
+RESULTS = {"1P WIN!", "2P WIN!", "DRAW"}
+CARD = re.compile(r"^カード (\d+)（(\d)行 (\d)列）(?:裏向き|: (\d+)( 取得済み)?)$")
+SCORE = re.compile(r"^([12])P (\d+)点$")
+MARKER = re.compile(r"^([12])P(の番|の勝ち| 引き分け)$")
+CARDS, COLUMNS = 20, 5
+CONTROLS = CARDS + 5  # the cards, then 1P's marker and points, 2P's, the banner
+TIMEOUT = 30.0  # seconds for anything the game does by itself; generous under sanitizers
+
+EVENT_KINDS = (
+    "object:property-change:accessible-name",
+    "object:state-changed",
+    "object:text-changed",
+    "object:children-changed",
+)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def pump(seconds=0.0):
+    """Lets the accessibility library deliver what has arrived, for `seconds`."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.02)
+
+
+def wait_for(what, read, timeout=TIMEOUT):
+    """Reads until `read()` gives something true, and returns it."""
+    end = time.monotonic() + timeout
+    while True:
+        found = read()
+        if found:
+            return found
+        check(time.monotonic() < end, f"gave up waiting for {what}")
+        pump(0.05)
+
+
+def allowed(text, fixed):
+    """Every text the game may expose: its title, menus, results, card names in their
+    places, points and markers. Anything else is a leak or a fault."""
+    if text in fixed:
+        return True
+    match = CARD.match(text)
+    if match:
+        index, row, column = (int(g) for g in match.group(1, 2, 3))
+        place = ((index - 1) // COLUMNS + 1, (index - 1) % COLUMNS + 1)
+        return 1 <= index <= CARDS and (row, column) == place
+    return bool(SCORE.match(text) or MARKER.match(text))
+
+
+def texts_of(node):
+    """All a client can read on one node: name, description and text."""
+    found = [node.name or "", node.description or ""]
+    try:
+        found.append(node.queryText().getText(0, -1))
+    except NotImplementedError:
+        pass
+    return found
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def action_names(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    """The press action, as a screen reader's activate command gives it."""
+    names = action_names(node)
+    check("Press" in names, f"{node.name!r} offers no press action ({names})")
+    node.queryAction().doAction(names.index("Press"))
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class Card:
+    """One card as read: its place, and the number it shows, if any."""
+
+    def __init__(self, position, node):
+        self.position = position
+        self.name = node.name
+        match = CARD.match(self.name)
+        check(match, f"card {position}: unexpected name {self.name!r}")
+        place = tuple(int(g) for g in match.group(1, 2, 3))
+        check(
+            place == (position + 1, position // COLUMNS + 1, position % COLUMNS + 1),
+            f"card {position} is out of reading order: {self.name!r}",
+        )
+        self.number = int(match.group(4)) if match.group(4) else None
+        self.taken = bool(match.group(5))
+        self.enabled = node.getState().contains(pyatspi.STATE_ENABLED)
+        self.actions = action_names(node)
+        check(node.getRoleName() == "push button", f"{self.name!r} is a {node.getRoleName()}")
+        check(node.childCount == 0, f"{self.name!r} has {node.childCount} children")
+
+
+class View:
+    """One reading of the whole tree, checked for anything that may not be exposed."""
+
+    def __init__(self, table):
+        for node in walk(table.app):
+            for text in texts_of(node):
+                check(allowed(text, table.fixed), f"the tree exposes {text!r} ({node.getRoleName()})")
+        client = table.client
+        check(client.childCount == CONTROLS, f"the table lists {client.childCount} controls")
+        self.cards = [Card(p, client.getChildAtIndex(p)) for p in range(CARDS)]
+        marker0, score0, marker1, score1, banner = (
+            client.getChildAtIndex(i) for i in range(CARDS, CONTROLS)
+        )
+        for node in (marker0, score0, marker1, score1, banner):
+            check(node.childCount == 0, f"{node.name!r} has children")
+            check(node.getRoleName() == "label", f"{node.name!r} is a {node.getRoleName()}")
+
+        self.scores = []
+        for player, node in enumerate((score0, score1)):
+            match = SCORE.match(node.name)
+            check(match and int(match.group(1)) == player + 1, f"score panel reads {node.name!r}")
+            self.scores.append(int(match.group(2)))
+        self.markers = [marker0.name, marker1.name]
+        for player, node in enumerate((marker0, marker1)):
+            check(node.name == "" or node.name.startswith(f"{player + 1}P"), f"marker {node.name!r}")
+            check(showing(node) == (node.name != ""), f"marker {node.name!r}: showing wrong")
+        self.banner = banner.name if showing(banner) else None
+        check(self.banner != "" and (self.banner or banner.name == ""), f"banner {banner.name!r}")
+        if self.banner is not None:
+            check(self.banner in RESULTS, f"banner reads {self.banner!r}")
+
+    def to_move(self):
+        for player, marker in enumerate(self.markers):
+            if marker == f"{player + 1}Pの番":
+                return player
+        return None
+
+    def up(self):
+        return {c.position for c in self.cards if c.number is not None}
+
+    def taken(self):
+        return {c.position for c in self.cards if c.taken}
+
+
+class Table:
+    """The game as the screen reader finds it, and what the player remembers of it."""
+
+    def __init__(self, game_path, deal):
+        self.fixed = {"", TITLE, "trinero", game_path} | MENU_ITEMS | RESULTS
+        self.deal = deal
+        self.turned = set()  # every card turned up so far, by the player or the computer
+        self.seen = {}  # position -> number, as the player remembers them
+        self.events = []
+        self.leaks = []  # what the tree or the events told that they may not
+        self.computer_playing = False
+        self.misses_read = 0  # misses whose locked table was read before the turn-back
+        self.app = self.client = None
+        pyatspi.Registry.registerEventListener(self.on_event, *EVENT_KINDS)
+        self.app = wait_for("the game on the accessibility bus", self.find_app)
+        self.app.setCacheMask(Atspi.Cache.NONE)  # every reading asks the game itself
+        frames = [n for n in self.app if n is not None and n.name == TITLE]
+        check(len(frames) == 1, f"{len(frames)} windows titled {TITLE}")
+        self.frame = frames[0]
+        self.client = wait_for("the table", self.find_client)
+
+    @staticmethod
+    def find_app():
+        pump()
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "trinero":
+                return app
+        return None
+
+    def find_client(self):
+        for node in walk(self.frame):
+            if node.childCount == CONTROLS and node.getChildAtIndex(0).name.startswith("カード 1（"):
+                return node
+        return None
+
+    # ---- events -------------------------------------------------------------------
+
+    def on_event(self, event):
+        """Keeps what an event tells. The bus gives the name of a node whose name changed
+        by the node, so it is read as the event is delivered, as a screen reader does."""
+        try:
+            if self.app is None or event.sender != self.app:
+                return  # the desktop's own news, or news from before the game was found
+            kind = event.type
+            if kind.startswith("object:property-change:accessible-name"):
+                told = [event.source.name or ""]
+            elif kind.startswith("object:text-changed") and isinstance(event.any_data, str):
+                told = [event.any_data]
+            elif kind.startswith("object:children-changed") and isinstance(event.any_data, Atspi.Accessible):
+                told = texts_of(event.any_data)
+            else:
+                told = []
+        except Exception:  # the game is ending
+            return
+        self.events.append((kind, event.detail1, told[0] if told else None))
+        for text in told:
+            if not allowed(text, self.fixed):
+                self.leaks.append(f"{kind} told {text!r}")
+            match = CARD.match(text)
+            if match and match.group(4):
+                self.shown(int(match.group(1)) - 1, int(match.group(4)), kind)
+
+    def shown(self, p, number, where):
+        """Card p was told to show `number`: it must be a card somebody turned up."""
+        if number != self.deal[p] + 1:
+            self.leaks.append(f"{where}: card {p} shows {number}, dealt {self.deal[p] + 1}")
+        if p in self.turned:
+            return
+        if self.computer_playing:
+            self.turned.add(p)  # the computer turned it
+        else:
+            self.leaks.append(f"{where}: card {p} shows {number} before anybody turned it")
+
+    def named(self, name):
+        return any(kind.endswith("accessible-name") and data == name for kind, _, data in self.events)
+
+    # ---- reading and playing ------------------------------------------------------
+
+    def read(self):
+        pump()
+        check(not self.leaks, "; ".join(self.leaks))
+        view = View(self)
+        for card in view.cards:
+            if card.number is not None:
+                self.shown(card.position, card.number, "the tree")
+        check(not self.leaks, "; ".join(self.leaks))
+        return view
+
+    def wait_view(self, what, condition, reading=None):
+        """Reads (or reads a settled table) until `condition(view)` holds."""
+        reading = reading or self.read
+        return wait_for(what, lambda: (lambda view: view if view and condition(view) else None)(reading()))
+
+    def menu_item(self, caption):
+        for node in walk(self.frame):
+            if node.getRoleName() == "menu item" and node.name == caption:
+                return node
+        raise Failure(f"no menu item {caption!r}")
+
+    def settled(self):
+        """A person may move: a marker says whose turn it is and exactly the cards not up
+        can be pressed; or the banner shows the result."""
+        view = self.read()
+        if view.banner:
+            return view
+        if view.to_move() is None:
+            return None
+        for card in view.cards:
+            if card.enabled == (card.number is not None) or ("Press" in card.actions) != card.enabled:
+                return None
+        return view
+
+    def turn_up(self, p):
+        """Presses card p and reads the number it shows, as the player hears it."""
+        self.turned.add(p)
+        node = self.client.getChildAtIndex(p)
+        press(node)
+        name = node.name
+        print(f"  pressed: {name}")
+        match = CARD.match(name)
+        check(match and match.group(4), f"card {p} reads {name!r} once pressed")
+        self.seen[p] = int(match.group(4))
+
+    def press_locked(self, p):
+        """Pressing a locked card does nothing: it offers no action, and a press sent
+        all the same changes nothing."""
+        before = self.read()
+        node = self.client.getChildAtIndex(p)
+        check(not action_names(node), f"locked card {p} offers {action_names(node)}")
+        try:
+            node.queryAction().doAction(0)
+        except Exception:
+            pass  # refusing is as good as doing nothing
+        after = self.read()
+        check(
+            [c.name for c in after.cards] == [c.name for c in before.cards]
+            and after.scores == before.scores,
+            f"pressing locked card {p} changed the table",
+        )
+
+    def choose(self, taken, first=None):
+        """The player's choice from memory: a pair it knows, the twin of the first card,
+        or else a card it has not read yet."""
+        left = [p for p in range(CARDS) if p not in taken and p != first]
+        known = [p for p in left if p in self.seen]
+        if first is None:
+            pairs = [p for p in known if any(q != p and self.seen[q] == self.seen[p] for q in known)]
+        else:
+            pairs = [p for p in known if self.seen[p] == self.seen[first]]
+        if pairs:
+            return pairs[0]
+        unseen = [p for p in left if p not in self.seen]
+        return unseen[0] if unseen else left[0]
+
+    def expect(self, view, up, enabled):
+        """Card by card: taken, up in this try, or face down; and which can be pressed."""
+        taken = view.taken()
+        for card in view.cards:
+            p = card.position
+            if p in taken or p in up:
+                check(card.number == self.seen[p], f"{card.name!r}, remembered {self.seen[p]}")
+            else:
+                check(card.number is None, f"face-down card {p} reads {card.name!r}")
+            check(card.enabled == (p in enabled), f"{card.name!r}: enabled={card.enabled}")
+            check(("Press" in card.actions) == card.enabled, f"{card.name!r}: {card.actions}")
+
+    def person_try(self, view, computer_next=False):
+        """One try of the person to move; True when it took a pair. After a miss it
+        waits for the next player: a person, or the computer (`computer_next`)."""
+        player = view.to_move()
+        taken = view.taken()
+        points = list(view.scores)
+        first = self.choose(taken)
+        self.turn_up(first)
+        self.expect(self.read(), up={first}, enabled=set(range(CARDS)) - taken - {first})
+        self.press_locked(first)
+        second = self.choose(taken, first)
+        self.turn_up(second)
+        if self.seen[first] == self.seen[second]:
+            points[player] += 1
+            view = self.wait_view("the pair to be taken", lambda v: {first, second} <= v.taken())
+            check(view.scores == points, f"points read {view.scores}, expected {points}")
+            return True
+
+        # A miss shows both cards for a second with the whole table locked. The marker
+        # is read last: while it still names this player, the cards were read in time.
+        view = self.read()
+        if view.to_move() == player:
+            self.expect(view, up={first, second}, enabled=set())
+            self.misses_read += 1
+        other = 1 - player
+        if computer_next:
+            self.computer_playing = True
+            view = self.wait_view("the computer's turn", lambda v: v.to_move() == other)
+            check(not any(c.enabled or c.actions for c in view.cards), "1P can press a card")
+            return False
+        view = self.wait_view("the turn to pass", lambda v: v.to_move() == other, self.settled)
+        self.expect(view, up=set(), enabled=set(range(CARDS)) - view.taken())
+        return False
+
+    def play_two_players(self):
+        tries, misses = [0, 0], 0
+        while True:
+            view = wait_for("a person's turn", self.settled)
+            if view.banner:
+                return view, tries, misses
+            tries[view.to_move()] += 1
+            if not self.person_try(view):
+                misses += 1
+
+    def computer_turn(self):
+        """Reads the computer's cards as they turn, until 1P is to move again."""
+        self.computer_playing = True
+        before = self.read().up()
+        turned = []
+        while True:
+            view = self.read()
+            if view.to_move() == 0 or view.banner:
+                self.computer_playing = False
+                return turned
+            # The marker is read last: it still names 2P, so the cards were read in the
+            # computer's turn.
+            for card in view.cards:
+                check(not card.enabled and not card.actions, f"{card.name!r} can be pressed")
+                if card.number is not None and card.position not in before | set(turned):
+                    turned.append(card.position)
+                    self.seen[card.position] = card.number  # the player listens and remembers
+                    print(f"  computer: {card.name}")
+            up = view.up() - view.taken()
+            check(len(up) <= 2, f"more than two cards up in a try: {sorted(up)}")
+            pump(0.05)
+
+
+def check_result(view):
+    one, two = view.scores
+    check(one + two == 10, f"points at the end add up to {one + two}")
+    result = "1P WIN!" if one > two else "2P WIN!" if two > one else "DRAW"
+    check(view.banner == result, f"banner reads {view.banner!r} for {one} to {two}")
+    markers = {
+        "1P WIN!": ["1Pの勝ち", ""],
+        "2P WIN!": ["", "2Pの勝ち"],
+        "DRAW": ["1P 引き分け", "2P 引き分け"],
+    }[result]
+    check(view.markers == markers, f"markers read {view.markers} with {result}")
+    check(all(c.taken and not c.enabled for c in view.cards), "a card is left at the end")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True, help="the game's program path, as the bus names it")
+    parser.add_argument("--deal", required=True, help="the twenty dealt pictures, for cross-checks")
+    args = parser.parse_args()
+    deal = [int(n) for n in args.deal.split()]
+    check(len(deal) == CARDS, "the deal needs twenty pictures")
+
+    table = Table(args.game, deal)
+    view = wait_for("the first deal", table.settled)
+    check(view.to_move() == 0 and view.scores == [0, 0], "a new game starts with 1P to move at 0 to 0")
+    check(not view.up(), "a card is face up after the deal")
+
+    view, tries, misses = table.play_two_players()
+    check(misses > 0 and tries[1] > 0, f"2P never played ({tries} tries, {misses} misses)")
+    check_result(view)
+    check(table.misses_read > 0, "no miss was read while it was on show")
+    table.press_locked(0)
+    for told in ("1Pの番", "2Pの番", view.banner, *view.markers,
+                 *(f"{p + 1}P {n}点" for p, n in enumerate(view.scores))):
+        check(not told or table.named(told), f"no name-change event told {told!r}")
+    print(f"2P game: {view.banner} {view.scores[0]} to {view.scores[1]}, markers {view.markers}; "
+          f"{tries[0]} tries of 1P, {tries[1]} of 2P, {misses} misses")
+
+    hard = table.menu_item("CP（HARD)")
+    press(hard)
+    pump(0.2)
+    check(hard.getState().contains(pyatspi.STATE_CHECKED), "CP（HARD) is not marked")
+    press(table.menu_item("スタート"))
+    table.seen = {}  # a new deal: the player forgets
+    view = table.wait_view("the new game", lambda v: not v.banner and not v.up(), table.settled)
+    table.turned = set()  # what the old game showed has been told; from here on, only the new
+    check(view.scores == [0, 0] and view.to_move() == 0, "スタート did not start a new game")
+    check(not view.up(), "a card shows after スタート")
+    while table.person_try(view, computer_next=True):
+        view = wait_for("1P to go on", table.settled)
+    turned = table.computer_turn()
+    check(len(turned) >= 2, f"the computer turned {turned}")
+    for p in turned:
+        check(table.named(f"カード {p + 1}（{p // COLUMNS + 1}行 {p % COLUMNS + 1}列）: {deal[p] + 1}"),
+              f"the computer's card {p} turned up with no name-change event")
+    print(f"computer at HARD turned cards {turned}, read as {[deal[p] + 1 for p in turned]}")
+
+    enabled = [detail for kind, detail, _ in table.events if kind == "object:state-changed:enabled"]
+    check(0 in enabled and 1 in enabled, "no lock or unlock was told")
+    check(not table.leaks, "; ".join(table.leaks))
+    print(f"{len(table.events)} accessibility events, none telling what a player cannot see")
+    press(table.menu_item("終了"))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
