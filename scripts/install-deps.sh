@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool x11-utils imagemagick faketime
   pulseaudio pulseaudio-utils python3-numpy
+  dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream lintian man-db
 )
 

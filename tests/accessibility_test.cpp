@@ -1,0 +1,275 @@
+// The table as a screen reader meets it, read in process through the accessible
+// interfaces: names, states, reading order and the press action, on the offscreen
+// platform. The same table over the real accessibility bus is tests/e2e_screen_reader.sh.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QtTest>
+
+#include "window_fixture.h"
+
+using trinero::TForm1;
+using trinero::testing::child;
+using trinero::testing::WindowInFolder;
+
+namespace {
+
+// Both cards of picture k on the known deal of the fixed clock.
+constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
+QList<int> cardsOf(int k) {
+  QList<int> at;
+  for (int p = 0; p < 20; ++p) {
+    if (kDeal[p] == k) at << p;
+  }
+  return at;
+}
+
+QAccessibleInterface* iface(TForm1& form, const QString& name) {
+  QAccessibleInterface* found = QAccessible::queryAccessibleInterface(child(form, name));
+  if (!found) qFatal("no accessible interface for %s", qPrintable(name));
+  return found;
+}
+
+QAccessibleInterface* card(TForm1& form, int p) {
+  return iface(form, QStringLiteral("Pnl_card_%1").arg(p));
+}
+
+QString nameOf(TForm1& form, const QString& control) {
+  return iface(form, control)->text(QAccessible::Name);
+}
+
+// A press through the card's accessible action, as a screen reader sends it.
+void press(TForm1& form, int p) {
+  card(form, p)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Plays a whole 2P game with presses alone: 1P takes the pairs of pictures 0 .. n-1,
+// misses, and 2P takes the rest.
+void playGame(TForm1& form, int pairsOf1P) {
+  for (int k = 0; k < pairsOf1P; ++k) {
+    for (int p : cardsOf(k)) press(form, p);
+  }
+  if (pairsOf1P == 10) return;
+  press(form, cardsOf(pairsOf1P)[0]);
+  press(form, cardsOf(pairsOf1P + 1)[0]);
+  form.Tmr_backTimer();
+  for (int k = pairsOf1P; k < 10; ++k) {
+    for (int p : cardsOf(k)) press(form, p);
+  }
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tableInReadingOrder();
+  void cardNamesFollowTheTable_data();
+  void cardNamesFollowTheTable();
+  void pressIsAClickAndALockedCardIgnoresIt();
+  void insideACardNothingIsExposed_data();
+  void insideACardNothingIsExposed();
+  void pointsMarkersAndResult_data();
+  void pointsMarkersAndResult();
+  void hiddenBannerSaysNothingAndCoversNothing();
+};
+
+void AccessibilityTest::tableInReadingOrder() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  QAccessibleInterface* client = iface(form, QStringLiteral("Client"));
+  QStringList expected;
+  for (int p = 0; p < 20; ++p) expected << QStringLiteral("Pnl_card_%1").arg(p);
+  expected << "Lbl_turn_0" << "Panel1" << "Lbl_turn_1" << "Panel2" << "Pnl_bf";
+  QStringList listed;
+  for (int i = 0; i < client->childCount(); ++i) {
+    QAccessibleInterface* control = client->child(i);
+    listed << control->object()->objectName();
+    QCOMPARE(client->indexOfChild(control), i);
+    QCOMPARE(control->parent(), client);
+    QCOMPARE(control->childCount(), 0);
+  }
+  QCOMPARE(listed, expected);
+  // The widgets themselves still lie in their old stacking order.
+  QCOMPARE(child(form, "Client")->children().indexOf(child(form, "Pnl_card_5")),
+           child(form, "Client")->children().indexOf(child(form, "Pnl_card_0")) + 1);
+}
+
+void AccessibilityTest::cardNamesFollowTheTable_data() {
+  QTest::addColumn<QList<int>>("pressed");
+  QTest::addColumn<bool>("turnBack");
+  QTest::addColumn<int>("card");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("enabled");
+  QTest::newRow("face down") << QList<int>{} << false << 0 << "カード 1（1行 1列）裏向き" << true;
+  QTest::newRow("last card") << QList<int>{} << false << 19 << "カード 20（4行 5列）裏向き" << true;
+  QTest::newRow("turned up") << QList<int>{7} << false << 7 << "カード 8（2行 3列）: 7" << false;
+  QTest::newRow("others stay pressable") << QList<int>{7} << false << 8 << "カード 9（2行 4列）裏向き"
+                                         << true;
+  QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "カード 10（2行 5列）: 7 取得済み"
+                         << false;
+  QTest::newRow("taken, first of the pair") << QList<int>{7, 9} << false << 7
+                                            << "カード 8（2行 3列）: 7 取得済み" << false;
+  QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "カード 2（1行 2列）: 4"
+                                << false;
+  QTest::newRow("table locked during a miss") << QList<int>{0, 1} << false << 2
+                                              << "カード 3（1行 3列）裏向き" << false;
+  QTest::newRow("miss turned back") << QList<int>{0, 1} << true << 0 << "カード 1（1行 1列）裏向き"
+                                    << true;
+  QTest::newRow("taken stays after a miss") << QList<int>{7, 9, 0, 1} << true << 7
+                                            << "カード 8（2行 3列）: 7 取得済み" << false;
+}
+
+void AccessibilityTest::cardNamesFollowTheTable() {
+  QFETCH(QList<int>, pressed);
+  QFETCH(bool, turnBack);
+  QFETCH(int, card);
+  QFETCH(QString, name);
+  QFETCH(bool, enabled);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  for (int p : pressed) press(form, p);
+  if (turnBack) form.Tmr_backTimer();
+  QAccessibleInterface* control = ::card(form, card);
+  QCOMPARE(control->role(), QAccessible::Button);
+  QCOMPARE(control->text(QAccessible::Name), name);
+  QCOMPARE(control->text(QAccessible::Description), QString());
+  QCOMPARE(control->state().disabled, !enabled);
+  QVERIFY(!control->state().focusable);
+  QCOMPARE(control->actionInterface()->actionNames(),
+           enabled ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList{});
+}
+
+void AccessibilityTest::pressIsAClickAndALockedCardIgnoresIt() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  press(form, 7);
+  QCOMPARE(form.game().state().up_count, 1);
+  QCOMPARE(form.game().state().up_card[0], 7);
+  press(form, 7);  // up and locked: nothing
+  QCOMPARE(form.game().state().up_count, 1);
+  press(form, 0);  // a miss: the whole table is locked for a second
+  QCOMPARE(form.game().state().up_count, 2);
+  press(form, 2);
+  QCOMPARE(form.game().state().up_count, 2);
+  QCOMPARE(nameOf(form, "Pnl_card_2"), QStringLiteral("カード 3（1行 3列）裏向き"));
+  // An action of another name does nothing either.
+  form.Tmr_backTimer();
+  card(form, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QCOMPARE(form.game().state().up_count, 0);
+}
+
+void AccessibilityTest::insideACardNothingIsExposed_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* name :
+       {"Lbl_nbr_7", "Img_cpic_7", "Lbl_nbr_3", "Img_cpic_3", "Img_bpic", "Label1", "Lbl_pnt_0",
+        "Label2", "Lbl_pnt_1", "Lbl_bf"}) {
+    QTest::newRow(name) << QString::fromLatin1(name);
+  }
+}
+
+void AccessibilityTest::insideACardNothingIsExposed() {
+  QFETCH(QString, control);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  press(form, 7);  // card 7 up: its number and face show, card 3 stays down
+  QAccessibleInterface* hidden = iface(form, control);
+  for (auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                 QAccessible::Help, QAccessible::Accelerator}) {
+    QCOMPARE(hidden->text(t), QString());
+  }
+  QCOMPARE(hidden->role(), QAccessible::NoRole);
+  QVERIFY(hidden->state().invisible);
+  QCOMPARE(hidden->childCount(), 0);
+  QVERIFY(!hidden->textInterface());
+  QVERIFY(!hidden->valueInterface());
+  QVERIFY(!hidden->actionInterface());
+  QVERIFY(hidden->relations().isEmpty());
+}
+
+void AccessibilityTest::pointsMarkersAndResult_data() {
+  QTest::addColumn<int>("pairsOf1P");
+  QTest::addColumn<QString>("points1P");
+  QTest::addColumn<QString>("points2P");
+  QTest::addColumn<QString>("marker1P");
+  QTest::addColumn<QString>("marker2P");
+  QTest::addColumn<QString>("banner");
+  QTest::newRow("1P wins") << 10 << "1P 10点"
+                           << "2P 0点"
+                           << "1Pの勝ち"
+                           << ""
+                           << "1P WIN!";
+  QTest::newRow("2P wins") << 3 << "1P 3点"
+                           << "2P 7点"
+                           << ""
+                           << "2Pの勝ち"
+                           << "2P WIN!";
+  QTest::newRow("draw") << 5 << "1P 5点"
+                        << "2P 5点"
+                        << "1P 引き分け"
+                        << "2P 引き分け"
+                        << "DRAW";
+}
+
+void AccessibilityTest::pointsMarkersAndResult() {
+  QFETCH(int, pairsOf1P);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(nameOf(form, "Panel1"), QStringLiteral("1P 0点"));
+  QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1Pの番"));
+  QCOMPARE(nameOf(form, "Lbl_turn_1"), QString());
+  QVERIFY(iface(form, "Lbl_turn_1")->state().invisible);
+
+  playGame(form, pairsOf1P);
+  QFETCH(QString, points1P);
+  QFETCH(QString, points2P);
+  QFETCH(QString, marker1P);
+  QFETCH(QString, marker2P);
+  QFETCH(QString, banner);
+  QCOMPARE(nameOf(form, "Panel1"), points1P);
+  QCOMPARE(nameOf(form, "Panel2"), points2P);
+  QCOMPARE(nameOf(form, "Lbl_turn_0"), marker1P);
+  QCOMPARE(nameOf(form, "Lbl_turn_1"), marker2P);
+  QCOMPARE(iface(form, "Lbl_turn_1")->state().invisible, marker2P.isEmpty());
+  QCOMPARE(nameOf(form, "Pnl_bf"), banner);
+  QCOMPARE(iface(form, "Pnl_bf")->role(), QAccessible::StaticText);
+  QVERIFY(!iface(form, "Pnl_bf")->state().invisible);
+  for (int p = 0; p < 20; ++p) QVERIFY(card(form, p)->state().disabled);
+}
+
+void AccessibilityTest::hiddenBannerSaysNothingAndCoversNothing() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QAccessibleInterface* client = iface(form, "Client");
+  QAccessibleInterface* banner = iface(form, "Pnl_bf");
+  const QPoint middle = child(form, "Pnl_bf")->mapToGlobal(QPoint(180, 38));
+  QCOMPARE(nameOf(form, "Pnl_bf"), QString());
+  QVERIFY(banner->state().invisible);
+  QCOMPARE(client->childAt(middle.x(), middle.y()), card(form, 7));
+
+  playGame(form, 10);
+  QCOMPARE(client->childAt(middle.x(), middle.y()), banner);
+
+  child<QAction>(form, "Mmn_start")->trigger();
+  QCOMPARE(nameOf(form, "Pnl_bf"), QString());
+  QVERIFY(banner->state().invisible);
+  QCOMPARE(client->childAt(middle.x(), middle.y()), card(form, 7));
+  for (int p = 0; p < 20; ++p) {
+    QVERIFY(card(form, p)->text(QAccessible::Name).endsWith(QStringLiteral("裏向き")));
+  }
+}
+
+int main(int argc, char** argv) {
+  trinero::GuardedApplication app(argc, argv, [](const QString&) {});
+  AccessibilityTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "accessibility_test.moc"
