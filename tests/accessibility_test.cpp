@@ -81,7 +81,11 @@ void AccessibilityTest::tableInReadingOrder() {
   QAccessibleInterface* client = iface(form, QStringLiteral("Client"));
   QStringList expected;
   for (int p = 0; p < 20; ++p) expected << QStringLiteral("Pnl_card_%1").arg(p);
-  expected << "Lbl_turn_0" << "Panel1" << "Lbl_turn_1" << "Panel2" << "Pnl_bf";
+  expected << "Lbl_turn_0"
+           << "Panel1"
+           << "Lbl_turn_1"
+           << "Panel2"
+           << "Pnl_bf";
   QStringList listed;
   for (int i = 0; i < client->childCount(); ++i) {
     QAccessibleInterface* control = client->child(i);
@@ -105,20 +109,20 @@ void AccessibilityTest::cardNamesFollowTheTable_data() {
   QTest::newRow("face down") << QList<int>{} << false << 0 << "カード 1（1行 1列）裏向き" << true;
   QTest::newRow("last card") << QList<int>{} << false << 19 << "カード 20（4行 5列）裏向き" << true;
   QTest::newRow("turned up") << QList<int>{7} << false << 7 << "カード 8（2行 3列）: 7" << false;
-  QTest::newRow("others stay pressable") << QList<int>{7} << false << 8 << "カード 9（2行 4列）裏向き"
-                                         << true;
+  QTest::newRow("others stay pressable")
+      << QList<int>{7} << false << 8 << "カード 9（2行 4列）裏向き" << true;
   QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "カード 10（2行 5列）: 7 取得済み"
                          << false;
-  QTest::newRow("taken, first of the pair") << QList<int>{7, 9} << false << 7
-                                            << "カード 8（2行 3列）: 7 取得済み" << false;
+  QTest::newRow("taken, first of the pair")
+      << QList<int>{7, 9} << false << 7 << "カード 8（2行 3列）: 7 取得済み" << false;
   QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "カード 2（1行 2列）: 4"
                                 << false;
-  QTest::newRow("table locked during a miss") << QList<int>{0, 1} << false << 2
-                                              << "カード 3（1行 3列）裏向き" << false;
-  QTest::newRow("miss turned back") << QList<int>{0, 1} << true << 0 << "カード 1（1行 1列）裏向き"
-                                    << true;
-  QTest::newRow("taken stays after a miss") << QList<int>{7, 9, 0, 1} << true << 7
-                                            << "カード 8（2行 3列）: 7 取得済み" << false;
+  QTest::newRow("table locked during a miss")
+      << QList<int>{0, 1} << false << 2 << "カード 3（1行 3列）裏向き" << false;
+  QTest::newRow("miss turned back")
+      << QList<int>{0, 1} << true << 0 << "カード 1（1行 1列）裏向き" << true;
+  QTest::newRow("taken stays after a miss")
+      << QList<int>{7, 9, 0, 1} << true << 7 << "カード 8（2行 3列）: 7 取得済み" << false;
 }
 
 void AccessibilityTest::cardNamesFollowTheTable() {
@@ -162,9 +166,8 @@ void AccessibilityTest::pressIsAClickAndALockedCardIgnoresIt() {
 
 void AccessibilityTest::insideACardNothingIsExposed_data() {
   QTest::addColumn<QString>("control");
-  for (const char* name :
-       {"Lbl_nbr_7", "Img_cpic_7", "Lbl_nbr_3", "Img_cpic_3", "Img_bpic", "Label1", "Lbl_pnt_0",
-        "Label2", "Lbl_pnt_1", "Lbl_bf"}) {
+  for (const char* name : {"Lbl_nbr_7", "Img_cpic_7", "Lbl_nbr_3", "Img_cpic_3", "Img_bpic",
+                           "Label1", "Lbl_pnt_0", "Label2", "Lbl_pnt_1", "Lbl_bf"}) {
     QTest::newRow(name) << QString::fromLatin1(name);
   }
 }
@@ -177,8 +180,8 @@ void AccessibilityTest::insideACardNothingIsExposed() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   press(form, 7);  // card 7 up: its number and face show, card 3 stays down
   QAccessibleInterface* hidden = iface(form, control);
-  for (auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                 QAccessible::Help, QAccessible::Accelerator}) {
+  for (auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help,
+                 QAccessible::Accelerator}) {
     QCOMPARE(hidden->text(t), QString());
   }
   QCOMPARE(hidden->role(), QAccessible::NoRole);

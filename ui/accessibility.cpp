@@ -22,8 +22,8 @@ const QString kCardPrefix = QStringLiteral("Pnl_card_");
 QStringList readingOrderNames() {
   QStringList names;
   for (int p = 0; p < kCards; ++p) names << kCardPrefix + QString::number(p);
-  names << QStringLiteral("Lbl_turn_0") << QStringLiteral("Panel1")
-        << QStringLiteral("Lbl_turn_1") << QStringLiteral("Panel2") << QStringLiteral("Pnl_bf");
+  names << QStringLiteral("Lbl_turn_0") << QStringLiteral("Panel1") << QStringLiteral("Lbl_turn_1")
+        << QStringLiteral("Panel2") << QStringLiteral("Pnl_bf");
   return names;
 }
 
@@ -61,9 +61,10 @@ Identity identify(const QWidget* control) {
 }
 
 QString markerName(const QWidget* marker, int player) {
-  const QString shown = static_cast<const QLabel*>(marker)->text();
-  const QString other = labelText(marker->parentWidget(),
-                                  QStringLiteral("Lbl_turn_%1").arg(kPlayers - 1 - player));
+  const auto* label = qobject_cast<const QLabel*>(marker);
+  const QString shown = label ? label->text() : QString();
+  const QString other =
+      labelText(marker->parentWidget(), QStringLiteral("Lbl_turn_%1").arg(kPlayers - 1 - player));
   const QString side = QStringLiteral("%1P").arg(player + 1);
   if (shown == QStringLiteral("●")) return side + QStringLiteral("の番");
   if (shown == QStringLiteral("★")) {
@@ -107,8 +108,7 @@ class TableControl : public QAccessibleWidget {
       case Kind::Marker:
         return markerName(widget(), id.index);
       case Kind::Banner:
-        return widget()->isHidden() ? QString()
-                                    : labelText(widget(), QStringLiteral("Lbl_bf"));
+        return widget()->isHidden() ? QString() : labelText(widget(), QStringLiteral("Lbl_bf"));
       case Kind::Nothing:
         break;
     }
@@ -155,9 +155,8 @@ class TableControl : public QAccessibleWidget {
 
  private:
   QString cardNameOf(int p) const {
-    const auto* number =
-        widget()->findChild<const QLabel*>(QStringLiteral("Lbl_nbr_%1").arg(p),
-                                           Qt::FindDirectChildrenOnly);
+    const auto* number = widget()->findChild<const QLabel*>(QStringLiteral("Lbl_nbr_%1").arg(p),
+                                                            Qt::FindDirectChildrenOnly);
     const QString shown = number && !number->isHidden() ? number->text() : QString();
     const auto* form = dynamic_cast<const TForm1*>(widget()->window());
     const bool taken = form && form->game().state().card_taken[p] == 1;
@@ -251,7 +250,8 @@ void TableAnnouncer::announce() {
   const bool first = told_.isEmpty();
   if (first) {
     for (const QString& name : readingOrder()) {
-      if (auto* control = form_->findChild<QWidget*>(name)) told_.push_back({control, {}, false, false});
+      if (auto* control = form_->findChild<QWidget*>(name))
+        told_.push_back({control, {}, false, false});
     }
   }
   for (Told& told : told_) {

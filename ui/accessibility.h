@@ -20,9 +20,11 @@ void installAccessibility();
 QString cardName(int p, const QString& shownNumber, bool taken);
 
 // Tells a screen reader what a table operation changed. The window calls announce()
-// at the end of every table operation; each card, score panel, marker or the banner
-// whose accessible name or showing differs from what was last told gets its event.
-// Lock and unlock need nothing here: the toolkit announces an enabled change itself.
+// at the end of each table operation that changes what the table says; each card,
+// score panel, marker or the banner whose accessible name differs from what was last
+// told gets a name-change event, and a marker that empties or fills a show or hide
+// event. Locking and unlocking need no call: the toolkit sends the state-change
+// event of a widget enabled or disabled itself.
 class TableAnnouncer {
  public:
   explicit TableAnnouncer(QWidget* form) : form_(form) {}
