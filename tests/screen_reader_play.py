@@ -119,6 +119,16 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def name_and_showing(node):
+    """A node's name and whether it shows, read as one: the game may change both
+    between two questions, so they are asked again until the name holds still."""
+    while True:
+        name = node.name
+        shows = showing(node)
+        if node.name == name:
+            return name, shows
+
+
 class Card:
     """One card as read: its place, and the number it shows, if any."""
 
@@ -162,14 +172,16 @@ class View:
             match = SCORE.match(node.name)
             check(match and int(match.group(1)) == player + 1, f"score panel reads {node.name!r}")
             self.scores.append(int(match.group(2)))
-        self.markers = [marker0.name, marker1.name]
+        self.markers = []
         for player, node in enumerate((marker0, marker1)):
-            check(node.name == "" or node.name.startswith(f"{player + 1}P"), f"marker {node.name!r}")
-            check(showing(node) == (node.name != ""), f"marker {node.name!r}: showing wrong")
-        self.banner = banner.name if showing(banner) else None
-        check(self.banner != "" and (self.banner or banner.name == ""), f"banner {banner.name!r}")
-        if self.banner is not None:
-            check(self.banner in RESULTS, f"banner reads {self.banner!r}")
+            name, shows = name_and_showing(node)
+            check(name == "" or name.startswith(f"{player + 1}P"), f"marker reads {name!r}")
+            check(shows == (name != ""), f"marker {name!r}: showing={shows}")
+            self.markers.append(name)
+        name, shows = name_and_showing(banner)
+        check(shows == (name != ""), f"banner {name!r}: showing={shows}")
+        check(name == "" or name in RESULTS, f"banner reads {name!r}")
+        self.banner = name or None
 
     def to_move(self):
         for player, marker in enumerate(self.markers):
