@@ -87,4 +87,4 @@ kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
 status=0
 wait "$game_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
-echo "e2e_screen_reader: a whole 2P game and a computer turn at HARD read and played by a screen reader"
+echo "e2e_screen_reader: a whole 2P game and a computer turn at HARD, played by ear"

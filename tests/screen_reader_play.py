@@ -156,7 +156,8 @@ class View:
     def __init__(self, table):
         for node in walk(table.app):
             for text in texts_of(node):
-                check(allowed(text, table.fixed), f"the tree exposes {text!r} ({node.getRoleName()})")
+                role = node.getRoleName()
+                check(allowed(text, table.fixed), f"the tree exposes {text!r} on a {role}")
         client = table.client
         check(client.childCount == CONTROLS, f"the table lists {client.childCount} controls")
         self.cards = [Card(p, client.getChildAtIndex(p)) for p in range(CARDS)]
@@ -244,8 +245,9 @@ class Table:
                 told = [event.source.name or ""]
             elif kind.startswith("object:text-changed") and isinstance(event.any_data, str):
                 told = [event.any_data]
-            elif kind.startswith("object:children-changed") and isinstance(event.any_data, Atspi.Accessible):
-                told = texts_of(event.any_data)
+            elif kind.startswith("object:children-changed"):
+                child = event.any_data
+                told = texts_of(child) if isinstance(child, Atspi.Accessible) else []
             else:
                 told = []
         except Exception:  # the game is ending
@@ -269,8 +271,14 @@ class Table:
         else:
             self.leaks.append(f"{where}: card {p} shows {number} before anybody turned it")
 
-    def named(self, name):
-        return any(kind.endswith("accessible-name") and data == name for kind, _, data in self.events)
+    def named(self, name, since=0):
+        """Whether a name-change event, from the `since`-th event on, told `name`
+        (a taken card's " 取得済み" may follow: the pair can be judged before the
+        event is delivered)."""
+        return any(
+            kind.endswith("accessible-name") and data in (name, name + " 取得済み")
+            for kind, _, data in self.events[since:]
+        )
 
     # ---- reading and playing ------------------------------------------------------
 
@@ -287,7 +295,12 @@ class Table:
     def wait_view(self, what, condition, reading=None):
         """Reads (or reads a settled table) until `condition(view)` holds."""
         reading = reading or self.read
-        return wait_for(what, lambda: (lambda view: view if view and condition(view) else None)(reading()))
+
+        def ready():
+            view = reading()
+            return view if view and condition(view) else None
+
+        return wait_for(what, ready)
 
     def menu_item(self, caption):
         for node in walk(self.frame):
@@ -304,7 +317,8 @@ class Table:
         if view.to_move() is None:
             return None
         for card in view.cards:
-            if card.enabled == (card.number is not None) or ("Press" in card.actions) != card.enabled:
+            pressable = "Press" in card.actions
+            if card.enabled == (card.number is not None) or pressable != card.enabled:
                 return None
         return view
 
@@ -342,7 +356,7 @@ class Table:
         left = [p for p in range(CARDS) if p not in taken and p != first]
         known = [p for p in left if p in self.seen]
         if first is None:
-            pairs = [p for p in known if any(q != p and self.seen[q] == self.seen[p] for q in known)]
+            pairs = [p for p in known if [self.seen[q] for q in known].count(self.seen[p]) == 2]
         else:
             pairs = [p for p in known if self.seen[p] == self.seen[first]]
         if pairs:
@@ -445,7 +459,7 @@ def check_result(view):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", required=True, help="the game's program path, as the bus names it")
+    parser.add_argument("--game", required=True, help="the game's path, as the bus names it")
     parser.add_argument("--deal", required=True, help="the twenty dealt pictures, for cross-checks")
     args = parser.parse_args()
     deal = [int(n) for n in args.deal.split()]
@@ -453,7 +467,7 @@ def main():
 
     table = Table(args.game, deal)
     view = wait_for("the first deal", table.settled)
-    check(view.to_move() == 0 and view.scores == [0, 0], "a new game starts with 1P to move at 0 to 0")
+    check(view.to_move() == 0 and view.scores == [0, 0], "a game starts with 1P to move at 0:0")
     check(not view.up(), "a card is face up after the deal")
 
     view, tries, misses = table.play_two_players()
@@ -475,6 +489,7 @@ def main():
     table.seen = {}  # a new deal: the player forgets
     view = table.wait_view("the new game", lambda v: not v.banner and not v.up(), table.settled)
     table.turned = set()  # what the old game showed has been told; from here on, only the new
+    new_game = len(table.events)
     check(view.scores == [0, 0] and view.to_move() == 0, "スタート did not start a new game")
     check(not view.up(), "a card shows after スタート")
     while table.person_try(view, computer_next=True):
@@ -482,8 +497,8 @@ def main():
     turned = table.computer_turn()
     check(len(turned) >= 2, f"the computer turned {turned}")
     for p in turned:
-        check(table.named(f"カード {p + 1}（{p // COLUMNS + 1}行 {p % COLUMNS + 1}列）: {deal[p] + 1}"),
-              f"the computer's card {p} turned up with no name-change event")
+        name = f"カード {p + 1}（{p // COLUMNS + 1}行 {p % COLUMNS + 1}列）: {deal[p] + 1}"
+        check(table.named(name, new_game), f"the computer's card {p} turned with no event")
     print(f"computer at HARD turned cards {turned}, read as {[deal[p] + 1 for p in turned]}")
 
     enabled = [detail for kind, detail, _ in table.events if kind == "object:state-changed:enabled"]
