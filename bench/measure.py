@@ -99,6 +99,19 @@ def main():
     for row in rows:
         print(line(row))
 
+    over = []
+    if g_ms / f_ms > 1.10:
+        over.append("start-up")
+    if g_kb / f_kb > 1.10:
+        over.append("memory")
+    if idle_ms > 10:
+        over.append("idle CPU")
+    if int(r.get("rhythm-cards", 0)) < 8 or float(r.get("worst-deviation-ms", 1e9)) > 5:
+        over.append("rhythm")
+    if over:
+        print("over budget: " + ", ".join(over), file=sys.stderr)
+    return 1 if over else 0
+
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -15,10 +15,11 @@ namespace trinero {
 // The record of one table. Flags hold 0 or 1.
 //
 // Whenever no event is being handled, these hold (GameTable::CheckInvariants
-// checks them; debug and sanitizer builds do so after every event):
-//  1. Before the first deal every field is as the window was created (all 0,
-//     no card up or taken). After a deal every picture lies on exactly two
-//     positions, and card_pic stays so until the next deal.
+// checks them; debug and sanitizer builds do so at the end of every public
+// operation, where the table is as sound as between events):
+//  1. Before the first deal card_pic is all 0 and no card is up or taken.
+//     After a deal every picture lies on exactly two positions, and card_pic
+//     stays so until the next deal.
 //  2. 0 <= up_count <= 2; up_card[0 .. up_count-1] are distinct positions,
 //     not taken, and remembered by the computer.
 //  3. Taken cards come in whole pairs: both positions of a picture or

@@ -9,20 +9,12 @@
 #include "window_fixture.h"
 
 using trinero::TForm1;
+using trinero::testing::cardsOf;
 using trinero::testing::child;
+using trinero::testing::kDeal;
 using trinero::testing::WindowInFolder;
 
 namespace {
-
-// Both cards of picture k on the known deal of the fixed clock.
-constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
-QList<int> cardsOf(int k) {
-  QList<int> at;
-  for (int p = 0; p < 20; ++p) {
-    if (kDeal[p] == k) at << p;
-  }
-  return at;
-}
 
 QAccessibleInterface* iface(TForm1& form, const QString& name) {
   QAccessibleInterface* found = QAccessible::queryAccessibleInterface(child(form, name));

@@ -174,7 +174,7 @@ def run(program, date, work, procs):
 
     def xdotool(*args):
         return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
-                              capture_output=True, text=True).stdout
+                              capture_output=True, text=True, timeout=60).stdout
 
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "トリネロ！神経衰弱").split()[0]
     geometry = dict(line.split("=") for line in
@@ -283,9 +283,11 @@ def check(recording, plan, cp_pairs, sounds):
              or what.endswith(", a pair")]
     if len(ok_at) != len(pairs):
         fail("%d pair sounds for %d pairs" % (len(ok_at), len(pairs)))
+    # The two sounds of a pair start in the same instant of the mix.
     for i, heard in zip(pairs, ok_at):
-        if abs(heard - up_at[i]) / RATE > 0.03:
-            fail("the pair sound of %s is not with its turn-up sound" % plan[i][1])
+        if abs(heard - up_at[i]) / RATE > 0.005:
+            fail("the pair sound of %s is %.1f ms off its turn-up sound" %
+                 (plan[i][1], (heard - up_at[i]) / RATE * 1000))
     if len(pairs) != 1 + cp_pairs:
         fail("the computer's pairs do not match the table")
 

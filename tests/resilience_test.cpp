@@ -260,9 +260,8 @@ void ResilienceTest::playableSoundReachesTheDevice() {
   player.open();
   // The checked bytes are what plays: the file is gone before the first sound.
   QVERIFY(QFile::remove(path));
-  QVERIFY(player.isReady());
-  player.rewindAndPlay();
-  QVERIFY(player.playedFrames() >= 0);
+  QTRY_VERIFY(player.isReady());
+  QCOMPARE(player.loadedBytes(), sampleBytes);
 }
 
 // A sound played again while it still plays starts again from its beginning.
@@ -276,6 +275,7 @@ void ResilienceTest::soundPlayedAgainStartsFromItsBeginning() {
   trinero::SoundOutput output;
   trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
   player.open();
+  QTRY_VERIFY(player.isReady());
   player.rewindAndPlay();
   QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
   const int before = player.playedFrames();

@@ -208,6 +208,7 @@ class Table:
         self.events = []
         self.leaks = []  # what the tree or the events told that they may not
         self.computer_playing = False
+        self.taken_before_computer = set()
         self.misses_read = 0  # misses whose locked table was read before the turn-back
         self.app = self.client = None
         pyatspi.Registry.registerEventListener(self.on_event, *EVENT_KINDS)
@@ -405,6 +406,9 @@ class Table:
             self.computer_playing = True
             view = self.wait_view("the computer's turn", lambda v: v.to_move() == other)
             check(not any(c.enabled or c.actions for c in view.cards), "1P can press a card")
+            # Every card face up from here on and not taken by now is the computer's,
+            # its first one included, however soon it comes.
+            self.taken_before_computer = view.taken()
             return False
         view = self.wait_view("the turn to pass", lambda v: v.to_move() == other, self.settled)
         self.expect(view, up=set(), enabled=set(range(CARDS)) - view.taken())
@@ -423,7 +427,7 @@ class Table:
     def computer_turn(self):
         """Reads the computer's cards as they turn, until 1P is to move again."""
         self.computer_playing = True
-        before = self.read().up()
+        before = self.taken_before_computer
         turned = []
         while True:
             view = self.read()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -16,8 +17,20 @@ namespace trinero::testing {
 class FixedSeconds : public SecondsClock {
  public:
   std::int64_t now() override { return seconds; }
-  std::int64_t seconds = 1000000000;  // deals 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3
+  std::int64_t seconds = 1000000000;  // deals kDeal
 };
+
+// The deal of the fixed clock: the picture at each position.
+inline constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
+
+// Both cards of picture k on that deal, lower first.
+inline QList<int> cardsOf(int k) {
+  QList<int> at;
+  for (int p = 0; p < 20; ++p) {
+    if (kDeal[p] == k) at << p;
+  }
+  return at;
+}
 
 // A control of the window by its name; a missing one ends the test run.
 template <typename T = QWidget>

@@ -18,7 +18,9 @@
 
 using trinero::PictureBox;
 using trinero::TForm1;
+using trinero::testing::cardsOf;
 using trinero::testing::child;
+using trinero::testing::kDeal;
 using trinero::testing::WindowInFolder;
 
 namespace {
@@ -30,16 +32,6 @@ QString textOf(QObject& form, const QString& name) {
 void clickCard(TForm1& form, int p) {
   QWidget* panel = child(form, QStringLiteral("Pnl_card_%1").arg(p));
   QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 20));
-}
-
-// Both cards of picture k on the known deal of the fixed clock.
-constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
-QList<int> cardsOf(int k) {
-  QList<int> at;
-  for (int p = 0; p < 20; ++p) {
-    if (kDeal[p] == k) at << p;
-  }
-  return at;
 }
 
 }  // namespace
@@ -500,16 +492,23 @@ void WindowTest::lockingChangesNothingSeen() {
   TForm1& form = w.open();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  // Card 0 is taken (face up, locked for good), card 2 is up in a try
-  // (face up, locked), the rest lie face down and unlocked.
+  // 1P takes picture 9 (cards 0 and 4) and misses; after the turn-back 2P, a
+  // person, turns up card 3. Taken cards and the card up are locked, the rest
+  // lie face down and unlocked.
   for (int p : cardsOf(9)) clickCard(form, p);
   clickCard(form, 2);
+  clickCard(form, 1);
+  form.Tmr_backTimer();
+  clickCard(form, 3);
+  QVERIFY(child(form, "Pnl_card_5")->isEnabled());
   const QImage unlocked = grabTable(form);
 
-  // The computer's turn locks the whole table; a player must see no change.
+  // The computer takes over 2P's turn and locks the whole table; a player
+  // must see no change.
+  child<QAction>(form, "Mmn_cp_3")->trigger();
   for (int p = 0; p < 20; ++p) {
-    child(form, QStringLiteral("Pnl_card_%1").arg(p))->setEnabled(false);
-    child(form, QStringLiteral("Img_cpic_%1").arg(p))->setEnabled(false);
+    QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(p))->isEnabled());
+    QVERIFY(!child(form, QStringLiteral("Img_cpic_%1").arg(p))->isEnabled());
   }
   const QImage locked = grabTable(form);
   QCOMPARE(locked.size(), unlocked.size());

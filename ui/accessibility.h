@@ -19,12 +19,12 @@ void installAccessibility();
 // "取得済み" once its pair is taken. `shownNumber` is empty while it is face down.
 QString cardName(int p, const QString& shownNumber, bool taken);
 
-// Tells a screen reader what a table operation changed. The window calls announce()
-// at the end of each table operation that changes what the table says; each card,
-// score panel, marker or the banner whose accessible name differs from what was last
-// told gets a name-change event, and a marker that empties or fills a show or hide
-// event. Locking and unlocking need no call: the toolkit sends the state-change
-// event of a widget enabled or disabled itself.
+// Tells a screen reader what an event changed. The window calls announce() when
+// each event has been handled, so what is told is the table as the player now sees
+// it: each card, score panel, marker or the banner whose accessible name differs
+// from what was last told gets a name-change event, and a marker that empties or
+// fills a show or hide event. Locking and unlocking need no call: the toolkit sends
+// the state-change event of a widget enabled or disabled itself.
 class TableAnnouncer {
  public:
   explicit TableAnnouncer(QWidget* form) : form_(form) {}

@@ -213,7 +213,22 @@ void TForm1::buildMenu() {
 // ---- event handlers ---------------------------------------------------------
 
 void TForm1::handle(void (GameTable::*handler)()) {
-  guarded(report_, [&] { (game_.*handler)(); });
+  runEvent([&] { (game_.*handler)(); });
+}
+
+void TForm1::runEvent(const std::function<void()>& handler) {
+  {
+    // The sounds of one event start together when it ends: a pair's sound
+    // exactly over its card's.
+    const SoundOutput::Together together(*sound_output_);
+    guarded(report_, handler);
+  }
+  // A screen reader is told the table as the event left it.
+  announcer_.announce();
+}
+
+bool TForm1::soundStillOpening() const {
+  return sound_output_->stillOpening();
 }
 
 void TForm1::FormCreate() {
@@ -222,7 +237,7 @@ void TForm1::FormCreate() {
 
 void TForm1::Pnl_card_Click(QObject* sender) {
   const std::int32_t p = sender->property("Tag").toInt();
-  guarded(report_, [&] { game_.TurnUp(p); });
+  runEvent([&] { game_.TurnUp(p); });
 }
 
 void TForm1::Mmn_startClick() {
@@ -243,13 +258,11 @@ void TForm1::Tmr_cpTimer() {
 void TForm1::FaceUp(std::int32_t p) {
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
-  announcer_.announce();
 }
 
 void TForm1::FaceDown(std::int32_t p) {
   Lbl_nbr[p]->setVisible(false);
   Img_cpic[p]->setVisible(false);
-  announcer_.announce();
 }
 
 void TForm1::LockCard(std::int32_t p) {
@@ -268,24 +281,20 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
     Lbl_pnt[player]->setText(QString::number(points[player]));
     Lbl_pnt[player]->adjustSize();  // sized to its text, left edge kept
   }
-  announcer_.announce();
 }
 
 void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
   Lbl_turn[0]->setText(text(marker0));
   Lbl_turn[1]->setText(text(marker1));
-  announcer_.announce();
 }
 
 void TForm1::ShowBanner(std::string_view banner) {
   Lbl_bf->setText(text(banner));
   Pnl_bf->setVisible(true);
-  announcer_.announce();
 }
 
 void TForm1::HideBanner() {
   Pnl_bf->setVisible(false);
-  announcer_.announce();
 }
 
 void TForm1::PlayTurnUp() {
@@ -328,13 +337,11 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
     Img_bpic->setPicture(picture.isNull() ? blank : picture);
     Img_cpic[p]->setPicture(Img_bpic->picture());
   }
-  announcer_.announce();
 }
 
 void TForm1::SetNumbers(const CardRow& card_pic) {
   for (int p = 0; p < kCards; ++p) Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
-  announcer_.announce();
 }
 
 void TForm1::SetBackTimer(bool on) {

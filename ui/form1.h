@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "game/game_table.h"
@@ -47,6 +48,9 @@ class TForm1 : public QMainWindow, private TableOperations {
   void Tmr_cpTimer();
 
   const GameTable& game() const { return game_; }
+  // The audio device is still being opened: a sound server that never
+  // answered. Closing the game must then not wait for it.
+  bool soundStillOpening() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +59,7 @@ class TForm1 : public QMainWindow, private TableOperations {
   void buildTable(QWidget* client);
   void buildMenu();
   void handle(void (GameTable::*handler)());
+  void runEvent(const std::function<void()>& handler);
 
   // The table operations.
   void FaceUp(std::int32_t p) override;

@@ -26,8 +26,11 @@ struct OpenAl {
   LPALDELETESOURCES alDeleteSources;
   LPALSOURCEI alSourcei;
   LPALGETSOURCEI alGetSourcei;
+  LPALGETBUFFERI alGetBufferi;
   LPALSOURCEREWIND alSourceRewind;
   LPALSOURCEPLAY alSourcePlay;
+  LPALSOURCEREWINDV alSourceRewindv;
+  LPALSOURCEPLAYV alSourcePlayv;
 };
 
 // Loads the library once, on first use, from any thread; null when it is

@@ -4,6 +4,7 @@
 
 #include "ui/openal_library.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -60,6 +61,11 @@ SoundOutput::~SoundOutput() {
 SoundOutput::Sound SoundOutput::add(WaveSound sound) {
   slots_.push_back(Slot{std::move(sound)});
   return static_cast<Sound>(slots_.size() - 1);
+}
+
+bool SoundOutput::stillOpening() const {
+  std::lock_guard<std::mutex> lock(opening_->mutex);
+  return opening_->state == Opening::State::Opening;
 }
 
 void SoundOutput::startOpening() {
@@ -130,8 +136,29 @@ bool SoundOutput::ready(Sound sound) {
 void SoundOutput::play(Sound sound) {
   if (!ready(sound)) return;
   const ALuint source = slots_[static_cast<std::size_t>(sound)].source;
+  if (holding_ > 0) {
+    if (std::find(waiting_.begin(), waiting_.end(), source) == waiting_.end()) {
+      waiting_.push_back(source);
+    }
+    return;
+  }
   opening_->al->alSourceRewind(source);
   opening_->al->alSourcePlay(source);
+}
+
+void SoundOutput::startWaiting() {
+  if (waiting_.empty()) return;
+  const auto count = static_cast<ALsizei>(waiting_.size());
+  opening_->al->alSourceRewindv(count, waiting_.data());
+  opening_->al->alSourcePlayv(count, waiting_.data());
+  waiting_.clear();
+}
+
+int SoundOutput::loadedBytes(Sound sound) {
+  if (!ready(sound)) return -1;
+  ALint size = 0;
+  opening_->al->alGetBufferi(slots_[static_cast<std::size_t>(sound)].buffer, AL_SIZE, &size);
+  return size;
 }
 
 int SoundOutput::playedFrames(Sound sound) {

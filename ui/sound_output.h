@@ -1,8 +1,9 @@
 // sound_output.h: the game's one audio output, through OpenAL Soft. The
 // device is opened on a worker thread once the window is on screen, so the
 // first frame never waits for a sound server; with no device the game plays
-// silently. Both sounds play on their own source, so the pair sound mixes
-// over the turn-up sound of the same click.
+// silently. Each sound plays on a source of its own, so the pair sound mixes
+// over the turn-up sound of the same click. OpenAL's current context belongs
+// to the whole process: there is one SoundOutput per program.
 #pragma once
 
 #include <memory>
@@ -27,13 +28,32 @@ class SoundOutput {
 
   // Starts opening the device in the background; later calls do nothing.
   void startOpening();
+  // The device is still being opened (a sound server that does not answer).
+  bool stillOpening() const;
 
   // Stops the sound if it plays and starts it again from its beginning;
   // returns at once. Skipped when there is no device.
   void play(Sound sound);
 
+  // While one lives, the sounds asked for wait and then start together, in the
+  // same instant of the mix: a pair's sound exactly over its card's.
+  class Together {
+   public:
+    explicit Together(SoundOutput& output) : output_(output) { ++output_.holding_; }
+    ~Together() {
+      if (--output_.holding_ == 0) output_.startWaiting();
+    }
+    Together(const Together&) = delete;
+    Together& operator=(const Together&) = delete;
+
+   private:
+    SoundOutput& output_;
+  };
+
   // The device is open and holds the sound, ready to play it at once.
   bool ready(Sound sound);
+  // The bytes of the sound the device holds; -1 when it is not ready.
+  int loadedBytes(Sound sound);
   // How far the sound has played since it last started, in frames; -1 when
   // it is not ready.
   int playedFrames(Sound sound);
@@ -44,11 +64,14 @@ class SoundOutput {
 
   bool open();
   bool load(Slot& slot);
+  void startWaiting();
 
   std::shared_ptr<Opening> opening_;
   std::thread worker_;
   bool waited_ = false;
   std::vector<Slot> slots_;
+  int holding_ = 0;
+  std::vector<unsigned> waiting_;  // sources to start when the last Together goes
 };
 
 }  // namespace trinero
