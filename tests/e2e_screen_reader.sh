@@ -73,7 +73,7 @@ faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_lib" ] || fail "libfaketime is not installed"
 mkdir "$work/game"
 cp -r "$date_folder" "$work/game/date"
-(cd "$work/game" && TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 \
+(cd "$work/game" && TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
   LD_PRELOAD="$faketime_lib" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!

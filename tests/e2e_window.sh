@@ -44,10 +44,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The wall clock stands still there; the game's timers keep real time.
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_lib" ] || fail "libfaketime is not installed"
-# Font caches written under the frozen clock would look stale to every later
-# program, which would then scan all fonts again: bring them up to date first.
-fc-cache >/dev/null 2>&1 || true
-(cd "$folder" && TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 \
+# File times stay true (NO_FAKE_STAT): a font cache written under the frozen
+# clock would look stale to every later program, which would scan all fonts again.
+(cd "$folder" && TZ=UTC FAKETIME='2001-09-09 01:46:40' FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
   LD_PRELOAD="$faketime_lib" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
   exec "$@") >"$work/game.log" 2>&1 &
 game=$!

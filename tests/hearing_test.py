@@ -166,10 +166,11 @@ def run(program, date, work, procs):
                               capture_output=True, text=True).stdout.split()
     if not faketime:
         fail("libfaketime is not installed")
+    # File times stay true: a font cache written under the frozen clock would
+    # look stale to every later program.
     game_env = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
+                    NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
                     ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-    subprocess.run(["fc-cache"], capture_output=True)  # no font cache written under a false clock
     game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env)
 
     def xdotool(*args):

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace trinero {
 
@@ -14,7 +15,6 @@ constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kCoreHeader = 12;  // the old OS/2 header with 16-bit sizes
 constexpr std::size_t kInfoHeader = 40;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
-constexpr std::size_t kPixels = std::size_t{kPictureWidth} * kPictureHeight;
 
 // The bytes of the file, read only through bounds-checked accessors.
 class Bytes {
@@ -165,17 +165,16 @@ BitmapProblem readHeader(const Bytes& file, Header& h) {
 // Pixel (x, row) where row 0 is the first row stored in the file.
 class Canvas {
  public:
-  explicit Canvas(bool topDown) : topDown_(topDown), pixels_(kPixels) {}
+  Canvas(bool topDown, std::uint32_t* pixels) : topDown_(topDown), pixels_(pixels) {}
   std::uint32_t* row(std::size_t row) {
     const std::size_t y = topDown_ ? row : kPictureHeight - 1 - row;
-    return pixels_.data() + y * kPictureWidth;
+    return pixels_ + y * kPictureWidth;
   }
   void set(std::size_t x, std::size_t row, std::uint32_t colour) { this->row(row)[x] = colour; }
-  std::vector<std::uint32_t> take() { return std::move(pixels_); }
 
  private:
   bool topDown_;
-  std::vector<std::uint32_t> pixels_;
+  std::uint32_t* pixels_;
 };
 
 bool decodeUncompressed(const Bytes& file, const Header& h, Canvas& canvas) {
@@ -262,22 +261,17 @@ bool decodeRunLength(const Bytes& file, const Header& h, Canvas& canvas) {
 
 }  // namespace
 
-CardBitmap decodeCardBitmap(const std::uint8_t* data, std::size_t size) {
+BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size,
+                               std::uint32_t* pixels) {
   const Bytes file(data, size);
   Header header;
-  CardBitmap result;
-  result.problem = readHeader(file, header);
-  if (result.problem != BitmapProblem::None) return result;
-  Canvas canvas(header.topDown);
+  const BitmapProblem problem = readHeader(file, header);
+  if (problem != BitmapProblem::None) return problem;
+  Canvas canvas(header.topDown, pixels);
   const bool whole = header.compression == kRle8 || header.compression == kRle4
                          ? decodeRunLength(file, header, canvas)
                          : decodeUncompressed(file, header, canvas);
-  if (!whole) {
-    result.problem = BitmapProblem::Invalid;
-    return result;
-  }
-  result.pixels = canvas.take();
-  return result;
+  return whole ? BitmapProblem::None : BitmapProblem::Invalid;
 }
 
 }  // namespace trinero

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace trinero {
 
@@ -17,19 +16,15 @@ enum class BitmapProblem {
   WrongSize,  // a readable bitmap, but not 89 x 105
 };
 
-struct CardBitmap {
-  BitmapProblem problem = BitmapProblem::Invalid;
-  // 0xFFRRGGBB, row by row from the top; kPictureWidth * kPictureHeight of
-  // them when there is no problem, none otherwise.
-  std::vector<std::uint32_t> pixels;
-};
-
-// Every size and offset in the file is checked before it is used, the size
-// first: a bitmap that claims to be huge is refused before anything else is
-// read. Every pixel comes from the file; a bitmap whose pixel data ends early,
-// or starts inside its own headers or palette, is refused.
-// Reads uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps (bottom-up or
-// top-down), bit fields, and 8 and 4-bit run-length compression.
-CardBitmap decodeCardBitmap(const std::uint8_t* data, std::size_t size);
+// Decodes a card picture into `pixels`: kPictureWidth * kPictureHeight values
+// of 0xFFRRGGBB, row by row from the top. Every size and offset in the file is
+// checked before it is used, the size first: a bitmap that claims to be huge is
+// refused before anything else is read. Every pixel comes from the file; a
+// bitmap whose pixel data ends early, or starts inside its own headers or
+// palette, is refused. Reads uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps
+// (bottom-up or top-down), bit fields, and 8 and 4-bit run-length compression.
+// When the answer is not None, `pixels` holds nothing of use.
+BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size,
+                               std::uint32_t* pixels);
 
 }  // namespace trinero

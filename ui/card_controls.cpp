@@ -24,14 +24,6 @@ RaisedPanel::RaisedPanel(const char* name, QRect geometry, QWidget* parent) : QF
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
   setGeometry(geometry);
-  // A locked card only stops taking clicks: it keeps its colours, bevel
-  // included, and so do the face and number lying on it.
-  QPalette look = palette();
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = static_cast<QPalette::ColorRole>(role);
-    look.setBrush(QPalette::Disabled, r, look.brush(QPalette::Active, r));
-  }
-  setPalette(look);
 }
 
 void RaisedPanel::mousePressEvent(QMouseEvent* e) {

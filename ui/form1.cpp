@@ -81,6 +81,14 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   auto* client = new QWidget;
   client->setObjectName(QStringLiteral("Client"));
   client->setFixedSize(kClientWidth, kClientHeight);
+  // A locked card only stops taking clicks: on the table a disabled control
+  // keeps its colours, a card's bevel included, and so do its face and number.
+  QPalette look = face;
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    look.setBrush(QPalette::Disabled, r, look.brush(QPalette::Active, r));
+  }
+  client->setPalette(look);
   scroll->setWidget(client);
   setCentralWidget(scroll);
 

@@ -1,7 +1,6 @@
 // picture_list.cpp: loading and keeping the card pictures.
 #include "ui/picture_list.h"
 
-#include <cstring>
 
 #include "ui/error_box.h"
 #include "ui/game_file.h"
@@ -25,19 +24,16 @@ QImage loadBitmap(const QString& path) {
     case FileStatus::TooLarge:
       throw invalid;
   }
-  const CardBitmap bitmap = decodeCardBitmap(
+  // A card's rows of 89 four-byte pixels need no padding: the image's pixels
+  // are one run, and the decoder writes them in place.
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+  const BitmapProblem problem = decodeCardBitmap(
       reinterpret_cast<const std::uint8_t*>(file.bytes.constData()),
-      static_cast<std::size_t>(file.bytes.size()));
-  if (bitmap.problem == BitmapProblem::WrongSize) {
+      static_cast<std::size_t>(file.bytes.size()), reinterpret_cast<std::uint32_t*>(image.bits()));
+  if (problem == BitmapProblem::WrongSize) {
     throw PlatformError(QStringLiteral("イメージサイズが正しくありません"));
   }
-  if (bitmap.problem != BitmapProblem::None) throw invalid;
-
-  QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kPictureHeight; ++y) {
-    std::memcpy(image.scanLine(y), bitmap.pixels.data() + std::size_t(y) * kPictureWidth,
-                std::size_t{kPictureWidth} * sizeof(std::uint32_t));
-  }
+  if (problem != BitmapProblem::None) throw invalid;
   return image;
 }
 
