@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QMainWindow window;

@@ -26,8 +26,8 @@ inline QImage testPicture(QSize size = {89, 105}, bool twoColours = false) {
 }
 
 struct BitmapLayout {
-  int bits = 24;     // 1, 4, 8, 16, 24 or 32
-  int header = 40;   // 12 (the old OS/2 header), 40 or 124
+  int bits = 24;        // 1, 4, 8, 16, 24 or 32
+  int header = 40;      // 12 (the old OS/2 header), 40 or 124
   int compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
   bool topDown = false;
   std::array<quint32, 3> masks{};  // red, green, blue, with bit fields
@@ -110,7 +110,8 @@ inline QByteArray bitmap(const QImage& source, const BitmapLayout& f = {}) {
     pixels += line;
     indexRows << indices;
   }
-  if (f.compression == 1 || f.compression == 2) pixels = detail::runLength(indexRows, f.compression == 2);
+  if (f.compression == 1 || f.compression == 2)
+    pixels = detail::runLength(indexRows, f.compression == 2);
 
   const bool core = f.header == 12;
   const int entry = core ? 3 : 4;

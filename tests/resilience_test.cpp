@@ -1,12 +1,13 @@
 // Damaged and unusual pictures and sounds, and rough play on the real window:
 // the game reports what is wrong, shows and plays only what it checked, and
 // never breaks.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
 #include <random>
-#include <sys/stat.h>
 
 #include "file_writers.h"
 #include "ui/card_controls.h"
@@ -18,8 +19,8 @@
 
 using trinero::PictureBox;
 using trinero::TForm1;
-using trinero::testing::BitmapLayout;
 using trinero::testing::bitmap;
+using trinero::testing::BitmapLayout;
 using trinero::testing::child;
 using trinero::testing::patched;
 using trinero::testing::testPicture;
@@ -91,8 +92,8 @@ void ResilienceTest::damagedPicture_data() {
   QTest::newRow("one byte short") << good.left(good.size() - 1) << kInvalid;
   QTest::newRow("not a bitmap") << QByteArray("GIF89a this is no bitmap at all").repeated(20)
                                 << kInvalid;
-  QTest::newRow("claims 100000 x 100000") << trinero::testing::claimedBitmap(100000, 100000)
-                                          << kWrongSize;
+  QTest::newRow("claims 100000 x 100000")
+      << trinero::testing::claimedBitmap(100000, 100000) << kWrongSize;
   QTest::newRow("88 x 105") << bitmap(testPicture({88, 105})) << kWrongSize;
   QTest::newRow("89 x 104") << bitmap(testPicture({89, 104})) << kWrongSize;
   QTest::newRow("90 x 105") << bitmap(testPicture({90, 105})) << kWrongSize;
@@ -200,8 +201,8 @@ void ResilienceTest::damagedSound_data() {
   QTest::newRow("extensible, not PCM") << corpus("wave/wav_extensible_bad_guid.wav") << unplayable;
   QTest::newRow("two formats") << corpus("wave/wav_two_fmt.wav")
                                << "サウンドの形式情報が二つあります";
-  QTest::newRow("big-endian RIFX") << corpus("wave/wav_rifx_qt_segfault.wav")
-                                   << "WAVE 形式のサウンドではありません";
+  QTest::newRow("big-endian RIFX")
+      << corpus("wave/wav_rifx_qt_segfault.wav") << "WAVE 形式のサウンドではありません";
 }
 
 void ResilienceTest::damagedSound() {
@@ -232,8 +233,7 @@ void ResilienceTest::playableSoundReachesTheDevice_data() {
   // Reproducers found by fuzzing the reader: each is a playable sound.
   QTest::newRow("data not whole frames") << corpus("wave/wav_data_not_whole_frames.wav") << 2;
   QTest::newRow("extensible PCM") << corpus("wave/wav_extensible_pcm.wav") << 2;
-  QTest::newRow("odd chunk before the format") << corpus("wave/wav_odd_chunk_before_fmt.wav")
-                                               << 2;
+  QTest::newRow("odd chunk before the format") << corpus("wave/wav_odd_chunk_before_fmt.wav") << 2;
   QTest::newRow("odd list after the format") << corpus("wave/wav_odd_list_after_fmt.wav") << 2;
   QTest::newRow("odd list, then junk") << corpus("wave/wav_hidden_data_4gib.wav") << 2;
   QTest::newRow("odd list, then junk, twice") << corpus("wave/wav_qt_findchunk_spin.wav") << 2;

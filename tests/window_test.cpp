@@ -514,7 +514,8 @@ void WindowTest::lockingChangesNothingSeen() {
   QCOMPARE(locked.size(), unlocked.size());
   int differing = 0;
   for (int y = 0; y < locked.height(); ++y) {
-    for (int x = 0; x < locked.width(); ++x) differing += locked.pixel(x, y) != unlocked.pixel(x, y);
+    for (int x = 0; x < locked.width(); ++x)
+      differing += locked.pixel(x, y) != unlocked.pixel(x, y);
   }
   QCOMPARE(differing, 0);
 }

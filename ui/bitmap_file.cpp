@@ -21,9 +21,7 @@ class Bytes {
  public:
   Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::size_t size() const { return size_; }
-  bool has(std::size_t at, std::size_t count) const {
-    return at <= size_ && count <= size_ - at;
-  }
+  bool has(std::size_t at, std::size_t count) const { return at <= size_ && count <= size_ - at; }
   std::uint8_t u8(std::size_t at) const { return data_[at]; }
   std::uint32_t u16(std::size_t at) const {
     return std::uint32_t{data_[at]} | std::uint32_t{data_[at + 1]} << 8;
@@ -261,8 +259,7 @@ bool decodeRunLength(const Bytes& file, const Header& h, Canvas& canvas) {
 
 }  // namespace
 
-BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size,
-                               std::uint32_t* pixels) {
+BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels) {
   const Bytes file(data, size);
   Header header;
   const BitmapProblem problem = readHeader(file, header);

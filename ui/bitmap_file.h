@@ -24,7 +24,6 @@ enum class BitmapProblem {
 // palette, is refused. Reads uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps
 // (bottom-up or top-down), bit fields, and 8 and 4-bit run-length compression.
 // When the answer is not None, `pixels` holds nothing of use.
-BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size,
-                               std::uint32_t* pixels);
+BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels);
 
 }  // namespace trinero

@@ -1,7 +1,6 @@
 // picture_list.cpp: loading and keeping the card pictures.
 #include "ui/picture_list.h"
 
-
 #include "ui/error_box.h"
 #include "ui/game_file.h"
 

@@ -2,12 +2,12 @@
 // rewinding and playing the two sounds on it.
 #include "ui/sound_output.h"
 
-#include "ui/openal_library.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "ui/openal_library.h"
 
 namespace trinero {
 

@@ -86,7 +86,8 @@ WaveRead readWave(const std::uint8_t* data, std::size_t size) {
     } else if (std::memcmp(id, "data", 4) == 0) {
       if (!haveFormat) return bad(kNoFormat);
       if (chunk > left) return bad(kCutShort);
-      const std::size_t frame = static_cast<std::size_t>(sound.channels) * (sound.bitsPerSample / 8);
+      const std::size_t frame =
+          static_cast<std::size_t>(sound.channels) * (sound.bitsPerSample / 8);
       const std::size_t whole = chunk / frame * frame;  // a last partial frame is left out
       if (whole == 0) return bad(kEmpty);
       const std::uint8_t* pcm = data + body;
