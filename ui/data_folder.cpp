@@ -1,5 +1,5 @@
 // data_folder.cpp: the choice between the current folder's date/ and the
-// installed one, made afresh for every file the window opens.
+// installed one, made once when the window is built.
 #include "ui/data_folder.h"
 
 #include <QCoreApplication>
@@ -27,8 +27,11 @@ QString dataFolder(const QString& currentFolder, const QString& programFolder) {
   return holdsDate(installed) ? installed : QString();
 }
 
-QString dataFile(const QString& relative) {
-  const QString folder = dataFolder(QDir::currentPath(), QCoreApplication::applicationDirPath());
+QString gameDataFolder() {
+  return dataFolder(QDir::currentPath(), QCoreApplication::applicationDirPath());
+}
+
+QString dataFile(const QString& folder, const QString& relative) {
   return QDir::toNativeSeparators(folder.isEmpty() ? relative : folder + u'/' + relative);
 }
 

@@ -18,8 +18,12 @@ QString dataFolder(const QString& currentFolder, const QString& programFolder);
 // when the whole install is moved elsewhere).
 QString installedDataFromProgram();
 
-// A game file such as "date/se/ok.wav" as this program opens it, with the
+// The folder to put before "date/..." for this program, chosen once from the
+// folder it was started in and the folder it lies in.
+QString gameDataFolder();
+
+// A game file such as "date/se/ok.wav" under that folder, with the
 // platform's separators.
-QString dataFile(const QString& relative);
+QString dataFile(const QString& folder, const QString& relative);
 
 }  // namespace trinero

@@ -64,7 +64,10 @@ std::int64_t SystemClock::now() {
 }
 
 TForm1::TForm1(ErrorSink report, SecondsClock& clock)
-    : report_(std::move(report)), game_(*this, clock), sound_output_(new SoundOutput) {
+    : report_(std::move(report)),
+      game_(*this, clock),
+      data_folder_(gameDataFolder()),
+      sound_output_(new SoundOutput) {
   installAccessibility();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
@@ -99,10 +102,11 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
   connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
   connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
-  Mpr_turnup = new SoundPlayer("Mpr_turnup", dataFile(QStringLiteral("date/se/turn_up.wav")),
-                               *sound_output_, this);
-  Mpr_ok =
-      new SoundPlayer("Mpr_ok", dataFile(QStringLiteral("date/se/ok.wav")), *sound_output_, this);
+  Mpr_turnup =
+      new SoundPlayer("Mpr_turnup", dataFile(data_folder_, QStringLiteral("date/se/turn_up.wav")),
+                      *sound_output_, this);
+  Mpr_ok = new SoundPlayer("Mpr_ok", dataFile(data_folder_, QStringLiteral("date/se/ok.wav")),
+                           *sound_output_, this);
   // The audio device opens once the first frame is painted, off the start-up path.
   client->installEventFilter(this);
   Iml_pic = new PictureList(this);
@@ -327,7 +331,7 @@ void TForm1::CheckModeItem(std::int32_t m) {
 
 void TForm1::LoadPictures() {
   for (int n = 0; n < kPictures; ++n) {
-    const QString path = dataFile(QStringLiteral("date/pic/pic_%1.bmp").arg(n));
+    const QString path = dataFile(data_folder_, QStringLiteral("date/pic/pic_%1.bmp").arg(n));
     Img_bpic->setPicture(loadBitmap(path));
     Iml_pic->add(Img_bpic->picture());
   }

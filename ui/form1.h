@@ -83,6 +83,7 @@ class TForm1 : public QMainWindow, private TableOperations {
 
   ErrorSink report_;
   GameTable game_;
+  const QString data_folder_;  // what goes before "date/...", chosen once
   std::unique_ptr<SoundOutput> sound_output_;
   TableAnnouncer announcer_{this};
 
