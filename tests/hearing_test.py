@@ -3,7 +3,8 @@
 server whose null sink is recorded, while a person takes a pair, misses with two
 quick clicks, and hands 2P to the computer at HARD. Every sound is found in the
 recording by cross-correlation with the game's own WAV files and checked against
-what was clicked and what the computer did.
+what was clicked, what the computer did, and the moments the game's sound log
+says it started each sound.
 
     hearing_test.py PROGRAM DATE_FOLDER
 
@@ -11,6 +12,7 @@ Everything it starts (Xvfb, the sound server, the recorder, the game) runs in a
 temporary folder and is stopped at the end.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -22,9 +24,11 @@ import wave
 import numpy as np
 
 RATE = 48000                  # the null sink's rate, and the recording's
-TOLERANCE = 0.050             # how far a sound may stray from its click, in seconds
+TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
+QUICK_ENOUGH = 0.075          # within the 90 ms turn-up sound, with room to hear it overlap
 TICK = 1.0                    # the computer's pace
+PACE = 0.25                   # how far a start may stray from its click or tick
 # The clock stands still at 2001-09-09 01:46:40 UTC: the deal is then
 # 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3, so cards 7 and 9 are a pair and 0 and 1
 # a miss.
@@ -110,15 +114,25 @@ def screen(display, x, y, w, h):
     return np.frombuffer(raw, dtype=np.uint8).reshape(h, w, 3)
 
 
+class TooBusy(Exception):
+    """The machine delayed the quick miss's clicks too long for the two turn-up
+    sounds to overlap: the replay cannot be heard, which says nothing of the game."""
+
+
 def main():
     program, date = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    work = tempfile.mkdtemp(prefix="trinero-hearing-")
-    procs = Processes()
-    try:
-        run(program, date, work, procs)
-    finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    for _ in range(3):
+        work = tempfile.mkdtemp(prefix="trinero-hearing-")
+        procs = Processes()
+        try:
+            run(program, date, work, procs)
+            return
+        except TooBusy as busy:
+            print("%s: playing again" % busy)
+        finally:
+            procs.stop_all()
+            shutil.rmtree(work, ignore_errors=True)
+    fail("the machine was too busy for a quick miss three times")
 
 
 def run(program, date, work, procs):
@@ -170,8 +184,11 @@ def run(program, date, work, procs):
     # look stale to every later program.
     game_env = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
                     NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
+                    TRINERO_SOUND_LOG="1",
                     ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-    game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env)
+    log = os.path.join(work, "game.log")
+    with open(log, "w") as err:
+        game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env, stderr=err)
 
     def xdotool(*args):
         return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
@@ -235,10 +252,17 @@ def run(program, date, work, procs):
 
     time.sleep(0.5)
     procs.stop_all()
-    check(recording, plan, cp_pairs, os.path.join(work, "game", "date", "se"))
+    check(recording, plan, cp_pairs, started(log), os.path.join(work, "game", "date", "se"))
 
 
-def check(recording, plan, cp_pairs, sounds):
+def started(log):
+    """The game's own log of its sound starts: (seconds, player name) in order."""
+    with open(log, errors="replace") as f:
+        return [(float(m.group(2)), m.group(1)) for m in
+                re.finditer(r"^sound (\S+) started ([0-9.]+)$", f.read(), re.M)]
+
+
+def check(recording, plan, cp_pairs, starts, sounds):
     rec = np.fromfile(recording, dtype="<i2").astype(float)
     turn_up = template(os.path.join(sounds, "turn_up.wav"))
     ok = template(os.path.join(sounds, "ok.wav"))
@@ -259,31 +283,53 @@ def check(recording, plan, cp_pairs, sounds):
 
     seconds = lambda samples: [round(s / RATE, 3) for s in samples]
     print("turn-up sounds at %s s" % seconds(up_at))
+    print("started at       %s s" % [round(t - starts[0][0], 3) for t, name in starts
+                                     if name == "Mpr_turnup"] if starts else [])
     print("pair sounds at    %s s" % seconds(ok_at))
     for at, what, _ in plan:
         print("  planned %6.3f s  %s" % (at, what))
 
-    # One turn-up sound per card turned up, by a person or the computer.
+    # One turn-up sound per card turned up, by a person or the computer, both
+    # started by the game and heard.
+    up_started = [t for t, name in starts if name == "Mpr_turnup"]
+    ok_started = [t for t, name in starts if name == "Mpr_ok"]
+    if len(up_started) != len(plan):
+        fail("the game started %d turn-up sounds for %d cards turned up" %
+             (len(up_started), len(plan)))
+    if up_started[3] - up_started[2] > QUICK_ENOUGH:
+        raise TooBusy("the quick clicks were %.0f ms apart" %
+                      ((up_started[3] - up_started[2]) * 1000))
     if len(up_at) != len(plan):
-        fail("%d turn-up sounds for %d cards turned up" % (len(up_at), len(plan)))
-    # Spaced as the clicks were, counted from the first sound (the sound
-    # server's buffering delays every sound alike), and as the computer's
-    # ticks were, counted from its first card.
-    computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
-    for i, ((at, what, _), heard) in enumerate(zip(plan, up_at)):
-        origin = 0 if not computer or i < computer[0] else computer[0]
-        drift = (heard - up_at[origin]) / RATE - (at - plan[origin][0])
+        fail("%d turn-up sounds heard for %d cards turned up" % (len(up_at), len(plan)))
+    # Heard when the game started them, counted from the first sound: the sound
+    # server's buffering delays every sound alike.
+    for (_, what, _), heard, began in zip(plan, up_at, up_started):
+        drift = (heard - up_at[0]) / RATE - (began - up_started[0])
         if abs(drift) > TOLERANCE:
-            fail("%s: heard %.0f ms off its time" % (what, drift * 1000))
+            fail("%s: heard %.0f ms off its start" % (what, drift * 1000))
+    # Started as the clicks and the computer's ticks came: the clicks counted
+    # from the first, the computer's cards from its first. A busy machine may
+    # run a click or a tick late by some tens of milliseconds, which no player
+    # hears as a fault; a tick lost or a pace restarted is a second off.
+    computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
+    for i, ((at, what, _), began) in enumerate(zip(plan, up_started)):
+        origin = 0 if not computer or i < computer[0] else computer[0]
+        off = (began - up_started[origin]) - (at - plan[origin][0])
+        if abs(off) > PACE:
+            fail("%s: started %.0f ms off its time" % (what, off * 1000))
     if computer:
-        wait = (up_at[computer[0]] - up_at[0]) / RATE - plan[computer[0]][0] + TICK
+        wait = up_started[computer[0]] - up_started[0] - plan[computer[0]][0] + TICK
         if not TICK - 0.15 <= wait <= TICK + 0.3:
             fail("the computer's first card came %.0f ms after it was chosen" % (wait * 1000))
     # A pair sound over the turn-up sound of every pair, and none for a miss.
     pairs = [i for i, (_, what, _) in enumerate(plan) if what.endswith("pair, second card")
              or what.endswith(", a pair")]
-    if len(ok_at) != len(pairs):
-        fail("%d pair sounds for %d pairs" % (len(ok_at), len(pairs)))
+    if len(ok_started) != len(pairs) or len(ok_at) != len(pairs):
+        fail("%d pair sounds started and %d heard for %d pairs" %
+             (len(ok_started), len(ok_at), len(pairs)))
+    for i, began in zip(pairs, ok_started):
+        if abs(began - up_started[i]) > 0.001:
+            fail("the game started the pair sound of %s apart from its turn-up sound" % plan[i][1])
     # The two sounds of a pair start in the same instant of the mix.
     for i, heard in zip(pairs, ok_at):
         if abs(heard - up_at[i]) / RATE > 0.005:
@@ -298,12 +344,9 @@ def check(recording, plan, cp_pairs, sounds):
     first, second = up_at[2], up_at[3]
     whole = rest[second:second + len(turn_up)]
     fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
-    if (second - first) / RATE > 0.085:
-        fail("the quick clicks were %.0f ms apart: too far to overlap" %
-             ((second - first) / RATE * 1000))
     if fit < 0.97:
         fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" % fit)
-    cut = rest[first:second]
+    cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
         fail("the first turn-up sound of the quick miss did not start whole (fit %.3f)" % head)

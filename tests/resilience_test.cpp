@@ -75,6 +75,7 @@ class ResilienceTest : public QObject {
   void playableSoundReachesTheDevice_data();
   void playableSoundReachesTheDevice();
   void soundPlayedAgainStartsFromItsBeginning();
+  void soundLogShowsEachStart();
   void onlyPlainFilesAreRead_data();
   void onlyPlainFilesAreRead();
   void tooLargeSound();
@@ -282,6 +283,52 @@ void ResilienceTest::soundPlayedAgainStartsFromItsBeginning() {
   player.rewindAndPlay();
   QVERIFY2(player.playedFrames() < before,
            qPrintable(QStringLiteral("%1 frames, then %2").arg(before).arg(player.playedFrames())));
+}
+
+// The sound log names every sound that starts, once per start, and the
+// sounds of one event with one moment.
+void ResilienceTest::soundLogShowsEachStart() {
+  QTemporaryDir folder;
+  QFile file(folder.filePath(QStringLiteral("long.wav")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(wave(16, 1, 8000, 8000 * 5));
+  file.close();
+  trinero::SoundOutput output;
+  trinero::SoundPlayer up("Mpr_turnup", file.fileName(), output, nullptr);
+  trinero::SoundPlayer ok("Mpr_ok", file.fileName(), output, nullptr);
+  up.open();
+  ok.open();
+  QTRY_VERIFY(up.isReady() && ok.isReady());
+  std::FILE* log = std::tmpfile();
+  QVERIFY(log);
+  output.logStartsTo(log);
+  {
+    const trinero::SoundOutput::Together together(output);
+    up.rewindAndPlay();
+    ok.rewindAndPlay();
+    up.rewindAndPlay();  // asked twice in one event, started once
+  }
+  up.rewindAndPlay();
+  output.logStartsTo(nullptr);
+  ok.rewindAndPlay();  // not logged
+
+  std::rewind(log);
+  QByteArray text(4096, '\0');
+  text.truncate(static_cast<int>(std::fread(text.data(), 1, text.size(), log)));
+  std::fclose(log);
+  const QRegularExpression line(QStringLiteral("^sound (\\S+) started ([0-9.]+)$"),
+                                QRegularExpression::MultilineOption);
+  QStringList names;
+  QList<double> times;
+  for (auto it = line.globalMatch(QString::fromUtf8(text)); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    names << match.captured(1);
+    times << match.captured(2).toDouble();
+  }
+  QCOMPARE(names, (QStringList{"Mpr_turnup", "Mpr_ok", "Mpr_turnup"}));
+  QCOMPARE(text.count('\n'), 3);
+  QCOMPARE(times[0], times[1]);
+  QVERIFY(times[2] >= times[1]);
 }
 
 void ResilienceTest::onlyPlainFilesAreRead_data() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <cstdio>
 #include <ctime>
 
 #include "ui/card_controls.h"
@@ -69,6 +70,7 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
       data_folder_(gameDataFolder()),
       sound_output_(new SoundOutput) {
   installAccessibility();
+  if (!qEnvironmentVariableIsEmpty("TRINERO_SOUND_LOG")) sound_output_->logStartsTo(stderr);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
   setFont(gameFont(12, false));

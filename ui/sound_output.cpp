@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 #include "ui/openal_library.h"
@@ -30,6 +31,7 @@ struct SoundOutput::Opening {
 struct SoundOutput::Slot {
   enum class State { Waiting, Loaded, Failed };
   WaveSound sound;
+  std::string name;
   State state = State::Waiting;
   ALuint buffer = 0;
   ALuint source = 0;
@@ -58,8 +60,8 @@ SoundOutput::~SoundOutput() {
   al.alcCloseDevice(opening_->device);
 }
 
-SoundOutput::Sound SoundOutput::add(WaveSound sound) {
-  slots_.push_back(Slot{std::move(sound)});
+SoundOutput::Sound SoundOutput::add(WaveSound sound, std::string name) {
+  slots_.push_back(Slot{std::move(sound), std::move(name)});
   return static_cast<Sound>(slots_.size() - 1);
 }
 
@@ -144,6 +146,7 @@ void SoundOutput::play(Sound sound) {
   }
   opening_->al->alSourceRewind(source);
   opening_->al->alSourcePlay(source);
+  logStarts(&source, 1);
 }
 
 void SoundOutput::startWaiting() {
@@ -151,7 +154,22 @@ void SoundOutput::startWaiting() {
   const auto count = static_cast<ALsizei>(waiting_.size());
   opening_->al->alSourceRewindv(count, waiting_.data());
   opening_->al->alSourcePlayv(count, waiting_.data());
+  logStarts(waiting_.data(), waiting_.size());
   waiting_.clear();
+}
+
+void SoundOutput::logStarts(const unsigned* sources, std::size_t count) const {
+  if (!log_) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const double seconds = std::chrono::duration<double>(now).count();
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const Slot& slot : slots_) {
+      if (slot.state == Slot::State::Loaded && slot.source == sources[i]) {
+        std::fprintf(log_, "sound %s started %.6f\n", slot.name.c_str(), seconds);
+      }
+    }
+  }
+  std::fflush(log_);
 }
 
 int SoundOutput::loadedBytes(Sound sound) {

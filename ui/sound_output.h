@@ -6,7 +6,9 @@
 // to the whole process: there is one SoundOutput per program.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,7 +26,13 @@ class SoundOutput {
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   // Keeps a sound for playing; its samples reach the device once it is open.
-  Sound add(WaveSound sound);
+  // The name is only for the sound log.
+  Sound add(WaveSound sound, std::string name);
+
+  // Writes one line to `log` for every start of a sound that plays: its name
+  // and the steady clock's seconds when the device was told to start it. A
+  // recording of the output can then be lined up with what the game played.
+  void logStartsTo(std::FILE* log) { log_ = log; }
 
   // Starts opening the device in the background; later calls do nothing.
   void startOpening();
@@ -65,6 +73,7 @@ class SoundOutput {
   bool open();
   bool load(Slot& slot);
   void startWaiting();
+  void logStarts(const unsigned* sources, std::size_t count) const;
 
   std::shared_ptr<Opening> opening_;
   std::thread worker_;
@@ -72,6 +81,7 @@ class SoundOutput {
   std::vector<Slot> slots_;
   int holding_ = 0;
   std::vector<unsigned> waiting_;  // sources to start when the last Together goes
+  std::FILE* log_ = nullptr;
 };
 
 }  // namespace trinero

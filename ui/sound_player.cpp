@@ -33,7 +33,7 @@ void SoundPlayer::open() {
     throw PlatformError(QStringLiteral("サウンド ファイル %1 を開けません: %2")
                             .arg(path_, QString::fromStdString(read.problem)));
   }
-  sound_ = output_.add(std::move(*read.sound));
+  sound_ = output_.add(std::move(*read.sound), objectName().toStdString());
 }
 
 void SoundPlayer::rewindAndPlay() {
