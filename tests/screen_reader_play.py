@@ -184,6 +184,11 @@ class View:
         check(name == "" or name in RESULTS, f"banner reads {name!r}")
         self.banner = name or None
 
+    def state(self):
+        """All that was read, to compare two readings."""
+        cards = [(c.name, c.enabled, tuple(c.actions)) for c in self.cards]
+        return cards, self.scores, self.markers, self.banner
+
     def to_move(self):
         for player, marker in enumerate(self.markers):
             if marker == f"{player + 1}Pの番":
@@ -311,17 +316,22 @@ class Table:
 
     def settled(self):
         """A person may move: a marker says whose turn it is and exactly the cards not up
-        can be pressed; or the banner shows the result."""
+        can be pressed; or the banner shows the result.
+
+        A reading asks node by node, and the game may turn a miss back between two
+        questions: the first cards read still up and locked, the rest face down and the
+        marker passed, which looks settled. So the table is read twice, and a reading
+        counts only when the second one finds it unchanged."""
         view = self.read()
-        if view.banner:
-            return view
-        if view.to_move() is None:
-            return None
-        for card in view.cards:
-            pressable = "Press" in card.actions
-            if card.enabled == (card.number is not None) or pressable != card.enabled:
+        if not view.banner:
+            if view.to_move() is None:
                 return None
-        return view
+            for card in view.cards:
+                pressable = "Press" in card.actions
+                if card.enabled == (card.number is not None) or pressable != card.enabled:
+                    return None
+        again = self.read()
+        return again if again.state() == view.state() else None
 
     def turn_up(self, p):
         """Presses card p and reads the number it shows, as the player hears it."""
