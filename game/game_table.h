@@ -88,6 +88,7 @@ class GameTable {
   void CheckEnd();
   void LockCards(std::int32_t lock);
   void StartCpTurn();
+  void HandCpTurnToPerson();
   void CpChoose();
 
   void chooseMode(std::int32_t m);

@@ -42,11 +42,24 @@ void GameTable::LockCards(std::int32_t lock) {
 
 void GameTable::chooseMode(std::int32_t m) {
   const AfterEvent check(*this);
+  const bool computerPlaying = computerMayPlay();
   table_.CheckModeItem(m);
   s_.mode = m;
   // The computer takes over at once only when it is 2P's move right now; a
   // pending turn-back (a miss, or the game's last pair) hands over by itself.
   if (m > kModeTwoPlayers && computerMayPlay()) StartCpTurn();
+  // "２P" reaching the table in the middle of the computer's try (a menu that
+  // was open before the table was locked): a person as 2P takes the try over
+  // where it stands, so the table is never left locked with no timer running.
+  if (m == kModeTwoPlayers && computerPlaying) HandCpTurnToPerson();
+}
+
+void GameTable::HandCpTurnToPerson() {
+  table_.SetCpTimer(false);
+  LockCards(0);
+  // The computer's first card of the try stays up and is the person's first.
+  for (std::int32_t i = 0; i < s_.up_count; ++i) table_.LockCard(s_.up_card[i]);
+  table_.SetModeMenu(true);
 }
 
 bool GameTable::computerMayPlay() const {

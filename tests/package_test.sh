@@ -78,11 +78,16 @@ done
 e2e ${shot:+--shot "$shot"} --date "$data/date" "$work/empty" "$program"
 
 # Started as the menu would: its Exec=, in its Path= if it has one, else in
-# the folder the launcher happens to be in (here another empty one).
+# the folder the launcher happens to be in: a home folder that holds a date/
+# of its own with nothing of the game's in it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = "$program" ] || fail "menu entry Exec=$exec_line"
 path=$(sed -n 's/^Path=//p' "$desktop")
-[ -n "$path" ] || { path=$work/launcher; mkdir "$path"; }
+if [ -z "$path" ]; then
+  path=$work/home
+  mkdir -p "$path/date"
+  echo "dentist 14:00" >"$path/date/notes.txt"
+fi
 read -r -a command <<<"$exec_line"
 e2e --date "$data/date" "$path" "${command[@]}"
 

@@ -195,5 +195,51 @@ TEST_F(TurnFlow, StartDuringTheComputersTurnStopsIt) {
   EXPECT_EQ(f.game.state().turn, 0);
 }
 
+// "２P" arriving while the computer plays, from a mode menu that was opened
+// before the table was locked for it: 2P goes to a person where the try stands,
+// the table unlocked but for a card up, the menu enabled, no timer left running.
+TEST_F(TurnFlow, TwoPChosenDuringTheComputersTryHandsItToAPerson) {
+  struct Case {
+    const char* name;
+    std::int64_t at_ms;  // when "２P" arrives: before or after the computer's first card
+    std::int32_t up;     // cards of the try already up
+  };
+  for (const Case c : {Case{"before its first card", 1500, 0}, Case{"after it", 2500, 1}}) {
+    SCOPED_TRACE(c.name);
+    TableFixture g;
+    g.game.InitGame();
+    g.game.Mmn_cp_3Click();
+    const auto m = g.missOf();
+    g.game.TurnUp(m[0]);
+    g.game.TurnUp(m[1]);
+    g.table.advanceTo(c.at_ms);
+    ASSERT_FALSE(g.table.mode_menu);
+    ASSERT_TRUE(g.table.cp.due);
+    ASSERT_EQ(g.game.state().up_count, c.up);
+
+    g.game.Mmn_2pClick();
+    EXPECT_EQ(g.game.state().mode, 0);
+    EXPECT_EQ(g.game.state().turn, 1);
+    EXPECT_FALSE(g.table.anyTimerRunning());
+    EXPECT_TRUE(g.table.mode_menu);
+    for (std::int32_t p = 0; p < kCards; ++p) {
+      EXPECT_EQ(g.table.enabled[p], !g.table.face_up[p]) << "card " << p;
+    }
+    EXPECT_EQ(g.table.faceUpCount(), c.up);
+
+    // The person finishes the try; nothing of the computer's comes after.
+    for (std::int32_t k = c.up; k < 2; ++k) {
+      const auto p = std::find(g.table.enabled.begin(), g.table.enabled.end(), true);
+      ASSERT_NE(p, g.table.enabled.end());
+      g.game.TurnUp(static_cast<std::int32_t>(p - g.table.enabled.begin()));
+    }
+    g.table.advanceTo(c.at_ms + 5000);
+    EXPECT_EQ(g.game.state().mode, 0);
+    EXPECT_FALSE(g.table.anyTimerRunning());
+    EXPECT_TRUE(g.table.mode_menu);
+    EXPECT_EQ(g.table.faceUpCount(), 2 * (g.game.state().point[0] + g.game.state().point[1]));
+  }
+}
+
 }  // namespace
 }  // namespace trinero

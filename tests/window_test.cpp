@@ -53,6 +53,7 @@ class WindowTest : public QObject {
   void missIsLockedThenTurnedBackByTheTick();
   void lastPairShowsBannerAndMarkers();
   void modeMenuGreyedDuringTheComputersTurn();
+  void modeMenuOpenWhenTheComputerStartsIsClosed();
   void modeItemsAreOneExclusiveGroup();
   void pointsLabelSizesToItsText();
   void errorBoxText_data();
@@ -435,14 +436,22 @@ void WindowTest::startUpWithNoDateFolder() {
 // Where date/ is read from, on an installed layout in a temporary folder: the
 // program in <prefix>/games, the data beside it as an install puts it.
 void WindowTest::dataFolderChoice_data() {
-  QTest::addColumn<QString>("current");  // what "date" is in the current folder
-  QTest::addColumn<bool>("installed");   // whether the installed folder holds date/
+  // What the current folder's "date" holds: "none", a plain "file", an "empty"
+  // folder, an "unrelated" folder with one text file, or the game's "se" or
+  // "pic" folder alone; a "se file" is a plain file named se.
+  QTest::addColumn<QString>("current");
+  QTest::addColumn<bool>("installed");  // whether the installed folder holds date/
   QTest::addColumn<bool>("readsInstalled");
-  QTest::newRow("current folder's date/ wins") << "folder" << true << false;
-  QTest::newRow("current folder's date/ alone") << "folder" << false << false;
+  QTest::newRow("current folder's date/ wins") << "se" << true << false;
+  QTest::newRow("pictures alone are the game's too") << "pic" << true << false;
+  QTest::newRow("current folder's date/ alone") << "se" << false << false;
   QTest::newRow("no date/ here: the installed one") << "none" << true << true;
   QTest::newRow("a file named date is no folder") << "file" << true << true;
+  QTest::newRow("an empty date/ is not the game's") << "empty" << true << true;
+  QTest::newRow("an unrelated date/ is not the game's") << "unrelated" << true << true;
+  QTest::newRow("a file named se is no layout") << "se file" << true << true;
   QTest::newRow("neither: plain relative paths") << "none" << false << false;
+  QTest::newRow("unrelated date/, nothing installed") << "unrelated" << false << false;
 }
 
 void WindowTest::dataFolderChoice() {
@@ -456,12 +465,19 @@ void WindowTest::dataFolderChoice() {
   const QString data = QDir::cleanPath(program + u'/' + trinero::installedDataFromProgram());
   QVERIFY(QDir().mkpath(here) && QDir().mkpath(program));
   QVERIFY(data.startsWith(root.path() + u'/') && data != program);
-  if (current == QLatin1String("folder")) QVERIFY(QDir(here).mkdir(QStringLiteral("date")));
-  if (current == QLatin1String("file")) {
-    QFile file(QDir(here).filePath(QStringLiteral("date")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-  }
-  if (installed) QVERIFY(QDir().mkpath(data + QStringLiteral("/date")));
+  const QDir date(QDir(here).filePath(QStringLiteral("date")));
+  const auto makeFile = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("notes\n") == 6;
+  };
+  if (current == QLatin1String("file")) QVERIFY(makeFile(date.path()));
+  if (current != QLatin1String("none") && current != QLatin1String("file"))
+    QVERIFY(QDir().mkpath(date.path()));
+  if (current == QLatin1String("unrelated")) QVERIFY(makeFile(date.filePath("notes.txt")));
+  if (current == QLatin1String("se file")) QVERIFY(makeFile(date.filePath("se")));
+  if (current == QLatin1String("se") || current == QLatin1String("pic"))
+    QVERIFY(date.mkdir(current));
+  if (installed) QVERIFY(QDir().mkpath(data + QStringLiteral("/date/se")));
 
   QCOMPARE(trinero::dataFolder(here, program), readsInstalled ? data : QString());
 }
@@ -582,6 +598,38 @@ void WindowTest::noCardTakesAClickBeforeTheFirstDeal_data() {
   QTest::newRow("turn-up sound missing") << QStringList{"se/turn_up.wav"} << true;
   QTest::newRow("pair sound missing") << QStringList{"se/ok.wav"} << true;
   QTest::newRow("picture missing") << QStringList{"pic/pic_3.bmp"} << true;
+}
+
+// A player opens モード in the second after a miss and keeps it open: the
+// computer's start closes it, and a "２P" that still arrives hands 2P to a
+// person at once instead of leaving the table locked with no timer running.
+void WindowTest::modeMenuOpenWhenTheComputerStartsIsClosed() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  child<QAction>(form, "Mmn_cp_3")->trigger();
+  clickCard(form, 0);
+  clickCard(form, 1);  // a miss
+  auto* mode = child<QMenu>(form, "Mmn_mode");
+  form.menuBar()->setActiveAction(mode->menuAction());
+  QTRY_VERIFY(mode->isVisible());
+
+  form.Tmr_backTimer();
+  QVERIFY(child<QTimer>(form, "Tmr_cp")->isActive());
+  QVERIFY(!mode->isVisible());
+  QVERIFY(!mode->menuAction()->isEnabled());
+
+  child<QAction>(form, "Mmn_2p")->trigger();
+  QCOMPARE(form.game().state().mode, 0);
+  QCOMPARE(form.game().state().turn, 1);
+  QVERIFY(!child<QTimer>(form, "Tmr_cp")->isActive());
+  QVERIFY(!child<QTimer>(form, "Tmr_back")->isActive());
+  QVERIFY(mode->menuAction()->isEnabled());
+  for (int p = 0; p < 20; ++p)
+    QVERIFY(child(form, QStringLiteral("Pnl_card_%1").arg(p))->isEnabled());
+  clickCard(form, 2);
+  QCOMPARE(form.game().state().up_count, 1);
 }
 
 // Start-up stopped before the first deal: the cards keep their look as

@@ -10,8 +10,13 @@ namespace trinero {
 
 namespace {
 
+// A date/ folder is the game's only when it holds the game's own layout: a
+// home folder that happens to hold some other date/ must not hide the
+// installed pictures and sounds.
 bool holdsDate(const QString& folder) {
-  return QFileInfo(QDir(folder).filePath(QStringLiteral("date"))).isDir();
+  const QDir date(QDir(folder).filePath(QStringLiteral("date")));
+  return QFileInfo(date.filePath(QStringLiteral("se"))).isDir() ||
+         QFileInfo(date.filePath(QStringLiteral("pic"))).isDir();
 }
 
 }  // namespace

@@ -324,6 +324,9 @@ void TForm1::OpenSounds() {
 }
 
 void TForm1::SetModeMenu(bool on) {
+  // A モード menu a player opened before the computer took the table closes
+  // with it: none of its items may be chosen during the computer's try.
+  if (!on) Mmn_mode->hide();
   Mmn_mode->menuAction()->setEnabled(on);
 }
 
