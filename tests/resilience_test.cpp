@@ -311,6 +311,8 @@ void ResilienceTest::soundLogShowsEachStart() {
   up.rewindAndPlay();
   output.logStartsTo(nullptr);
   ok.rewindAndPlay();  // not logged
+  // Answered by the audio worker once it has handled every sound asked before.
+  QVERIFY(ok.isReady());
 
   std::rewind(log);
   QByteArray text(4096, '\0');
