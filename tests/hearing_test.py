@@ -19,12 +19,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 import numpy as np
 
-from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
-                           private_env, record, start_display, start_sound_server, wait_for)
+from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked, onsets,
+                           private_env, record, start_display, start_sound_server, template,
+                           wait_for)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -32,39 +32,6 @@ QUICK_ENOUGH = 0.075          # within the 90 ms turn-up sound, with room to hea
 TICK = 1.0                    # the computer's pace
 PACE = 0.25                   # how far a start may stray from its click or tick
 LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
-
-
-def template(path):
-    """A WAV file as floats at the recording's rate."""
-    with wave.open(path) as w:
-        if w.getsampwidth() != 2 or w.getnchannels() != 1:
-            fail("%s: the test reads 16-bit mono sounds" % path)
-        rate = w.getframerate()
-        samples = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
-    times = np.arange(int(len(samples) * RATE / rate)) * rate / RATE
-    return np.interp(times, np.arange(len(samples)), samples)
-
-
-def correlation(signal_, pattern):
-    """Normalised cross-correlation of pattern at every start in signal_."""
-    n = len(pattern)
-    size = 1 << int(np.ceil(np.log2(len(signal_) + n)))
-    dot = np.fft.irfft(np.fft.rfft(signal_, size) * np.conj(np.fft.rfft(pattern, size)), size)
-    dot = dot[: len(signal_) - n + 1]
-    energy = np.convolve(signal_ ** 2, np.ones(n), mode="valid")
-    return dot / (np.linalg.norm(pattern) * np.sqrt(np.maximum(energy, 1e-6)))
-
-
-def onsets(signal_, pattern, threshold, apart):
-    """Starts where pattern matches, strongest first within `apart` samples."""
-    ncc = correlation(signal_, pattern)
-    found = []
-    for i in np.argsort(-ncc):
-        if ncc[i] < threshold:
-            break
-        if all(abs(i - j) >= apart for j in found):
-            found.append(int(i))
-    return sorted(found)
 
 
 def screen(display, x, y, w, h):
@@ -112,7 +79,7 @@ def run(program, date, work, procs):
 
     window = Window(env)
     xdotool, click = window.xdotool, window.click
-    left, top, client_top = window.left, window.top, window.client_top
+    left, client_top = window.left, window.client_top
     time.sleep(2.0)  # the window is up, the audio device opened after its first frame
     if game.poll() is not None:
         fail("the game ended at start-up")

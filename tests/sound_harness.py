@@ -8,6 +8,9 @@ import signal
 import subprocess
 import sys
 import time
+import wave
+
+import numpy as np
 
 RATE = 48000                  # the null sink's rate, and the recordings'
 SINK = "hearing"              # the null sink's name
@@ -55,6 +58,39 @@ class Processes:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+
+
+def template(path):
+    """A WAV file as floats at the recording's rate."""
+    with wave.open(path) as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            fail("%s: the test reads 16-bit mono sounds" % path)
+        rate = w.getframerate()
+        samples = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
+    times = np.arange(int(len(samples) * RATE / rate)) * rate / RATE
+    return np.interp(times, np.arange(len(samples)), samples)
+
+
+def correlation(signal_, pattern):
+    """Normalised cross-correlation of pattern at every start in signal_."""
+    n = len(pattern)
+    size = 1 << int(np.ceil(np.log2(len(signal_) + n)))
+    dot = np.fft.irfft(np.fft.rfft(signal_, size) * np.conj(np.fft.rfft(pattern, size)), size)
+    dot = dot[: len(signal_) - n + 1]
+    energy = np.convolve(signal_ ** 2, np.ones(n), mode="valid")
+    return dot / (np.linalg.norm(pattern) * np.sqrt(np.maximum(energy, 1e-6)))
+
+
+def onsets(signal_, pattern, threshold, apart):
+    """Starts where pattern matches, strongest first within `apart` samples."""
+    ncc = correlation(signal_, pattern)
+    found = []
+    for i in np.argsort(-ncc):
+        if ncc[i] < threshold:
+            break
+        if all(abs(i - j) >= apart for j in found):
+            found.append(int(i))
+    return sorted(found)
 
 
 def private_env(work):
