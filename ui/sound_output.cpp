@@ -4,6 +4,7 @@
 #include "ui/sound_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,31 @@ constexpr milliseconds kAnswerWait{3000};
 
 enum Question { kReady, kLoadedBytes, kPlayedFrames, kResting };
 
+// Workers still inside the sound library when the game closed.
+std::atomic<int> abandonedWorkers{0};
+
+// The sound library cleans up when the program ends (it unloads the sound
+// server's client library, for one); a worker still waiting inside it must not
+// meet that. When the program ends with one waiting, it ends at once, with its
+// own exit status, before any library's clean-up. Registered after the
+// libraries' own, so it runs before them.
+void endIfAbandonedWorkerWaits(int status) {
+  if (abandonedWorkers.load() == 0) return;
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void endAtExitIfAbandonedWorkerWaits() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if defined(__GLIBC__)
+    on_exit([](int status, void*) { endIfAbandonedWorkerWaits(status); }, nullptr);
+#else
+    std::atexit([] { endIfAbandonedWorkerWaits(EXIT_SUCCESS); });
+#endif
+  });
+}
+
 double steadySeconds(Clock::time_point at) {
   return std::chrono::duration<double>(at.time_since_epoch()).count();
 }
@@ -70,6 +96,7 @@ struct SoundOutput::Shared {
   bool quiet = false;  // the sound libraries' own messages are off
   bool closing = false;
   bool closed = false;
+  bool abandoned = false;  // the game closed without waiting for the worker
   std::uint64_t lastTicket = 0;
   std::uint64_t answeredTicket = 0;
   int answer = -1;
@@ -156,6 +183,7 @@ void SoundOutput::Worker::run() {
   closeDevice();
   lock.lock();
   shared_->closed = true;
+  if (shared_->abandoned) --abandonedWorkers;
   shared_->toGame.notify_all();
 }
 
@@ -384,19 +412,19 @@ SoundOutput::~SoundOutput() {
   std::unique_lock<std::mutex> lock(shared_->mutex);
   shared_->closing = true;
   shared_->toWorker.notify_all();
-  const bool closed =
-      shared_->toGame.wait_for(lock, kCloseWait, [this] { return shared_->closed; });
-  lock.unlock();
-  if (closed) {
+  if (shared_->toGame.wait_for(lock, kCloseWait, [this] { return shared_->closed; })) {
+    lock.unlock();
     thread_.join();
     return;
   }
   // The worker waits inside the sound library for a sound server that stopped
-  // answering, holding the library's locks. The game is closing: it ends here,
-  // rather than wait for the server or let the library's own clean-up at exit
-  // meet the waiting worker.
-  std::fflush(nullptr);
-  std::_Exit(EXIT_SUCCESS);
+  // answering. The game goes on closing without it; the worker ends by itself
+  // if the server answers after all.
+  shared_->abandoned = true;
+  ++abandonedWorkers;
+  lock.unlock();
+  thread_.detach();
+  endAtExitIfAbandonedWorkerWaits();
 }
 
 SoundOutput::Sound SoundOutput::add(WaveSound sound, std::string name) {

@@ -25,9 +25,10 @@ class SoundOutput {
   using Sound = int;
 
   SoundOutput();
-  // Closes the device. A sound server that stopped answering can hold the
-  // worker inside the sound library for half a minute; the game does not wait
-  // for that and ends the program at once instead (see sound_output.cpp).
+  // Closes the device, waiting half a second at most: a sound server that
+  // stopped answering can hold the worker inside the sound library for half a
+  // minute. The game then closes without it, and when the program ends with
+  // the worker still waiting, it ends at once (see sound_output.cpp).
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
