@@ -64,7 +64,9 @@ def restart(program, date, work, procs):
     wait_for(lambda: game_stream_present(env), 20, "the game's sound never reached the server")
 
     stop_sound_server(server, env)
-    # Card 7 turned up while no server is there: it cannot be heard.
+    # The sound library's own thread notices the closed connection when it next
+    # runs; then card 7 is turned up while no server is there: it cannot be heard.
+    time.sleep(1.0)
     window.xdotool(*window.click(7))
     wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not log the card's sound")
     name, what, _ = log_lines(log)[0]
