@@ -29,9 +29,10 @@ constexpr milliseconds kLate{250};
 // Quiet for this long, the device rests until the next sound: no mixing, and
 // the sound server may suspend its output.
 constexpr milliseconds kQuiet{1500};
-// How often the worker looks whether the device is still there while it is
-// open; a sound server that went away takes the device with it.
-constexpr milliseconds kConnectionCheck{2000};
+// How often the worker looks whether the device is still there, playing and
+// resting; a sound server that went away takes the device with it. A resting
+// device is looked at seldom, as every look wakes the worker.
+constexpr milliseconds kConnectionCheck{2000}, kRestingConnectionCheck{10000};
 // After a device is lost, the worker tries to open one again after these
 // waits, doubling; every sound asked meanwhile tries at once as well.
 constexpr milliseconds kFirstRetry{500}, kLastRetry{8000};
@@ -218,6 +219,7 @@ void SoundOutput::Worker::play(const Request& request) {
   if (resting_) {
     resume_(device_);
     resting_ = false;
+    checkAt_ = std::min(checkAt_, Clock::now() + kConnectionCheck);
   }
   const auto count = static_cast<ALsizei>(sources.size());
   al_->alSourceRewindv(count, sources.data());
@@ -262,7 +264,7 @@ void SoundOutput::Worker::keepUp() {
   }
   if (state_ != State::Open) return;
   if (now >= checkAt_) {
-    checkAt_ = now + kConnectionCheck;
+    checkAt_ = now + (resting_ ? kRestingConnectionCheck : kConnectionCheck);
     if (!connected()) {
       lose();
       reopen();
@@ -275,6 +277,7 @@ void SoundOutput::Worker::keepUp() {
     } else {
       pause_(device_);
       resting_ = true;
+      checkAt_ = now + kRestingConnectionCheck;
     }
   }
 }
