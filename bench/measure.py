@@ -4,16 +4,22 @@
     measure.py BUILD_DIR    (run by bench/run.sh, with DISPLAY set to an Xvfb)
 
 Start-up and memory are ratios against the floor program, measured in
-alternating runs so that a noisy shared machine hurts both alike.
+alternating runs so that a noisy shared machine hurts both alike. Idle CPU is
+measured with no sound device, and again beside a private sound server once the
+game's sounds have ended, for the game and the server both.
 """
 import glob
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+import sound_harness  # noqa: E402  the private sound server of the hearing test
 RUNS = 11
 
 
@@ -39,16 +45,53 @@ def cpu_ns(pid):
     return total
 
 
+def cpu_ms(pids, seconds):
+    """CPU time each process spends in `seconds`, in ms."""
+    before = [cpu_ns(pid) for pid in pids]
+    time.sleep(seconds)
+    return [(cpu_ns(pid) - b) / 1e6 for pid, b in zip(pids, before)]
+
+
 def idle_cost(program, seconds=10.0):
-    proc = subprocess.Popen([program], cwd=ROOT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """The game waiting on a person's turn with no sound device at all: no
+    sound server, and ALSA asked for a card no machine has."""
+    work = tempfile.mkdtemp(prefix="trinero-bench-")
+    env = dict(sound_harness.private_env(work), ALSA_CARD="trinero-no-such-card")
+    proc = subprocess.Popen([program], cwd=ROOT, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     try:
         time.sleep(3.0)  # start-up and the sound backend settle first
-        before = cpu_ns(proc.pid)
-        time.sleep(seconds)
-        return (cpu_ns(proc.pid) - before) / 1e6
+        return cpu_ms([proc.pid], seconds)[0]
     finally:
         proc.kill()
         proc.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def idle_cost_with_server(program, seconds=10.0):
+    """The game and a private sound server, once the game's sounds have ended and
+    the server's sink has suspended: (game ms, server ms, sink suspended)."""
+    work = tempfile.mkdtemp(prefix="trinero-bench-")
+    procs = sound_harness.Processes()
+    try:
+        env = sound_harness.private_env(work)
+        server = sound_harness.start_sound_server(procs, env, suspend_after=1)
+        game = procs.start([program], cwd=ROOT, env=dict(env, ALSOFT_DRIVERS="pulse"))
+        window = sound_harness.Window(env)
+        time.sleep(2.0)  # the audio device opens after the first frame
+        window.xdotool(*(window.click(0) + ["sleep", 0.5] + window.click(1)))
+
+        def suspended():
+            return "SUSPENDED" in (sound_harness.pactl(env, "list", "short", "sinks") or "")
+        deadline = time.monotonic() + 20
+        while not suspended() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(0.5)
+        game_ms, server_ms = cpu_ms([game.pid, server.pid], seconds)
+        return game_ms, server_ms, suspended()
+    finally:
+        procs.stop_all()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
@@ -70,6 +113,7 @@ def main():
     g_kb, f_kb = statistics.median(game_kb), statistics.median(floor_kb)
 
     idle_ms = idle_cost(game)
+    served_ms, server_ms, suspended = idle_cost_with_server(game)
 
     rhythm = subprocess.run([os.path.join(build, "bench", "rhythm")], cwd=ROOT, capture_output=True,
                             text=True, timeout=120).stdout.split()
@@ -84,6 +128,9 @@ def main():
         ("peak resident memory after start-up", "%.1f MiB" % (g_kb / 1024), "%.1f MiB" % (f_kb / 1024),
          "%.2f x" % (g_kb / f_kb), "<= 1.10 x"),
         ("CPU while waiting 10 s on a person's turn", "%.2f ms" % idle_ms, "", "", "<= 10 ms"),
+        ("  the same after sounds, with a sound server", "%.2f ms" % served_ms, "", "", "<= 10 ms"),
+        ("  the sound server meanwhile", "%.2f ms" % server_ms, "", "", "<= 10 ms"),
+        ("  the server's output suspended", "yes" if suspended else "no", "", "", "yes"),
         ("computer turn at HARD: cards / intervals", "%s / %s" % (r.get("rhythm-cards"), r.get("intervals")),
          "", "", ">= 8 cards"),
         ("  deviation from 1000 ms: median / worst",
@@ -104,8 +151,10 @@ def main():
         over.append("start-up")
     if g_kb / f_kb > 1.10:
         over.append("memory")
-    if idle_ms > 10:
+    if idle_ms > 10 or served_ms > 10:
         over.append("idle CPU")
+    if server_ms > 10 or not suspended:
+        over.append("sound server at idle")
     if int(r.get("rhythm-cards", 0)) < 8 or float(r.get("worst-deviation-ms", 1e9)) > 5:
         over.append("rhythm")
     if over:

@@ -4,7 +4,8 @@ server whose null sink is recorded, while a person takes a pair, misses with two
 quick clicks, and hands 2P to the computer at HARD. Every sound is found in the
 recording by cross-correlation with the game's own WAV files and checked against
 what was clicked, what the computer did, and the moments the game's sound log
-says it started each sound.
+says it started each sound. Last, once the game has let its sound device rest,
+a card turned up after the long pause must still be heard whole and on time.
 
     hearing_test.py PROGRAM DATE_FOLDER
 
@@ -14,96 +15,23 @@ temporary folder and is stopped at the end.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 import numpy as np
 
-RATE = 48000                  # the null sink's rate, and the recording's
+from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked, onsets,
+                           private_env, record, start_display, start_sound_server, template,
+                           wait_for)
+
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
 QUICK_ENOUGH = 0.075          # within the 90 ms turn-up sound, with room to hear it overlap
 TICK = 1.0                    # the computer's pace
 PACE = 0.25                   # how far a start may stray from its click or tick
-# The clock stands still at 2001-09-09 01:46:40 UTC: the deal is then
-# 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3, so cards 7 and 9 are a pair and 0 and 1
-# a miss.
-FAKETIME = "2001-09-09 01:46:40"
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-class Processes:
-    """Everything started here, stopped in reverse order whatever happens."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, args, **kwargs):
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(args, **kwargs)
-        self.started.append(process)
-        return process
-
-    def stop_all(self):
-        for process in reversed(self.started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    fail(what)
-
-
-def template(path):
-    """A WAV file as floats at the recording's rate."""
-    with wave.open(path) as w:
-        if w.getsampwidth() != 2 or w.getnchannels() != 1:
-            fail("%s: the test reads 16-bit mono sounds" % path)
-        rate = w.getframerate()
-        samples = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
-    times = np.arange(int(len(samples) * RATE / rate)) * rate / RATE
-    return np.interp(times, np.arange(len(samples)), samples)
-
-
-def correlation(signal_, pattern):
-    """Normalised cross-correlation of pattern at every start in signal_."""
-    n = len(pattern)
-    size = 1 << int(np.ceil(np.log2(len(signal_) + n)))
-    dot = np.fft.irfft(np.fft.rfft(signal_, size) * np.conj(np.fft.rfft(pattern, size)), size)
-    dot = dot[: len(signal_) - n + 1]
-    energy = np.convolve(signal_ ** 2, np.ones(n), mode="valid")
-    return dot / (np.linalg.norm(pattern) * np.sqrt(np.maximum(energy, 1e-6)))
-
-
-def onsets(signal_, pattern, threshold, apart):
-    """Starts where pattern matches, strongest first within `apart` samples."""
-    ncc = correlation(signal_, pattern)
-    found = []
-    for i in np.argsort(-ncc):
-        if ncc[i] < threshold:
-            break
-        if all(abs(i - j) >= apart for j in found):
-            found.append(int(i))
-    return sorted(found)
+LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
 
 
 def screen(display, x, y, w, h):
@@ -136,79 +64,25 @@ def main():
 
 
 def run(program, date, work, procs):
-    for sub in ("home", "runtime", "game"):
-        os.makedirs(os.path.join(work, sub))
+    env = private_env(work)
+    os.makedirs(os.path.join(work, "game"))
     shutil.copytree(date, os.path.join(work, "game", "date"))
-    socket = os.path.join(work, "native")
-    client_conf = os.path.join(work, "client.conf")
-    with open(client_conf, "w") as f:
-        f.write("autospawn = no\n")
-    env = dict(os.environ, HOME=os.path.join(work, "home"),
-               XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
-               PULSE_RUNTIME_PATH=os.path.join(work, "runtime"),
-               PULSE_STATE_PATH=os.path.join(work, "home"),
-               PULSE_CLIENTCONFIG=client_conf, PULSE_SERVER="unix:" + socket)
-
-    # A display of our own.
-    read_end, write_end = os.pipe()
-    procs.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp"], pass_fds=(write_end,))
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = ":" + f.readline().strip()
-    env["DISPLAY"] = display
-
-    # A sound server of our own: no default configuration, one null sink, the
-    # native protocol on a socket in the temporary folder.
-    procs.start(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                 "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
-                 "-L", "module-null-sink sink_name=hearing rate=%d channels=1" % RATE,
-                 "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
-                env=env)
-    wait_for(lambda: subprocess.run(["pactl", "info"], env=env, capture_output=True).returncode
-             == 0, 10, "the sound server did not start")
-    # The recorder needs about a second before it delivers, and an idle null
-    # sink may not move its monitor: record early, and keep silence playing.
+    display = start_display(procs, env)
+    start_sound_server(procs, env)
     recording = os.path.join(work, "recording.raw")
-    with open(recording, "wb") as out:
-        procs.start(["parec", "--device=hearing.monitor", "--format=s16le", "--rate=%d" % RATE,
-                     "--channels=1", "--raw"], env=env, stdout=out)
-    procs.start(["pacat", "--playback", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
-                 "--raw", "/dev/zero"], env=env)
+    record(procs, env, recording)
 
-    faketime = subprocess.run("ls /usr/lib/*/faketime/libfaketimeMT.so.1", shell=True,
-                              capture_output=True, text=True).stdout.split()
-    if not faketime:
-        fail("libfaketime is not installed")
-    # File times stay true: a font cache written under the frozen clock would
-    # look stale to every later program.
-    game_env = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                    NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
-                    TRINERO_SOUND_LOG="1",
-                    ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     log = os.path.join(work, "game.log")
     with open(log, "w") as err:
-        game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env, stderr=err)
+        game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env(env),
+                           stderr=err)
 
-    def xdotool(*args):
-        return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
-                              capture_output=True, text=True, timeout=60).stdout
-
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "トリネロ！神経衰弱").split()[0]
-    geometry = dict(line.split("=") for line in
-                    xdotool("getwindowgeometry", "--shell", window).split())
-    left, top = int(geometry["X"]), int(geometry["Y"])
-    client_top = top + int(geometry["HEIGHT"]) - 460   # below the menu bar
+    window = Window(env)
+    xdotool, click = window.xdotool, window.click
+    left, client_top = window.left, window.client_top
     time.sleep(2.0)  # the window is up, the audio device opened after its first frame
     if game.poll() is not None:
         fail("the game ended at start-up")
-
-    def card(p):
-        return left + 88 + 96 * (p % 5) + 44, client_top + 16 + 112 * (p // 5) + 40
-
-    def click(p):
-        x, y = card(p)
-        return ["mousemove", x, y, "mousedown", 1, "mouseup", 1]
 
     # One chain of input, so its own sleeps set the spacing of the clicks.
     plan = [(0.0, "pair, first card", 7), (0.5, "pair, second card", 9),
@@ -216,8 +90,7 @@ def run(program, date, work, procs):
     chain = click(7) + ["sleep", 0.5] + click(9) + ["sleep", 0.7] + click(0) + \
         ["sleep", QUICK] + click(1)
     # After the turn-back it is 2P's turn, a person's: hand it to the computer.
-    chain += ["sleep", 1.8, "mousemove", left + 84, top + (client_top - top) // 2,
-              "mousedown", 1, "mouseup", 1, "sleep", 0.4]
+    chain += ["sleep", 1.8] + window.menu(84) + ["sleep", 0.4]
     chain += ["key", "--delay", 40, "Down", "Down", "Down", "Down", "sleep", 0.3]
     chain += ["keydown", "Return", "keyup", "Return"]
     hard_chosen = 1.2 + QUICK + 1.8 + 0.4 + 4 * 0.04 + 0.3
@@ -250,7 +123,15 @@ def run(program, date, work, procs):
         plan.append((hard_chosen + TICK * (k + 1), "computer's card %d%s" % (
             k + 1, ", a pair" if pair else ""), None))
 
-    time.sleep(0.5)
+    # A player thinks a long while: the game lets its sound device rest, and
+    # the next card turned up wakes it.
+    wait_for(lambda: game_stream_corked(env), 15, "the game's sound device did not rest")
+    time.sleep(LONG_PAUSE)
+    face_down = [p for p in range(20) if p not in taken]
+    xdotool(*click(face_down[0]))
+    plan.append((None, "a card after a long pause", face_down[0]))
+
+    time.sleep(1.0)
     procs.stop_all()
     check(recording, plan, cp_pairs, started(log), os.path.join(work, "game", "date", "se"))
 
@@ -287,7 +168,7 @@ def check(recording, plan, cp_pairs, starts, sounds):
                                      if name == "Mpr_turnup"] if starts else [])
     print("pair sounds at    %s s" % seconds(ok_at))
     for at, what, _ in plan:
-        print("  planned %6.3f s  %s" % (at, what))
+        print("  planned %s  %s" % ("%6.3f s" % at if at is not None else "   later", what))
 
     # One turn-up sound per card turned up, by a person or the computer, both
     # started by the game and heard.
@@ -313,6 +194,8 @@ def check(recording, plan, cp_pairs, starts, sounds):
     # hears as a fault; a tick lost or a pace restarted is a second off.
     computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
     for i, ((at, what, _), began) in enumerate(zip(plan, up_started)):
+        if at is None:
+            continue   # clicked whenever the device had rested
         origin = 0 if not computer or i < computer[0] else computer[0]
         off = (began - up_started[origin]) - (at - plan[origin][0])
         if abs(off) > PACE:
@@ -350,8 +233,16 @@ def check(recording, plan, cp_pairs, starts, sounds):
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
         fail("the first turn-up sound of the quick miss did not start whole (fit %.3f)" % head)
+    # After the long pause: the turn-up sound heard whole from its start; its
+    # time was checked with the others above.
+    woken = up_at[-1]
+    whole = rest[woken:woken + len(turn_up)]
+    woken_fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
+    if woken_fit < 0.97:
+        fail("the turn-up sound after the long pause was not heard whole (fit %.3f)" % woken_fit)
     print("hearing: %d turn-up and %d pair sounds, each at its time; a replay restarts "
-          "(fit %.3f)" % (len(up_at), len(ok_at), fit))
+          "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %
+          (len(up_at), len(ok_at), fit, woken_fit))
 
 
 if __name__ == "__main__":

@@ -76,6 +76,7 @@ class ResilienceTest : public QObject {
   void playableSoundReachesTheDevice();
   void soundPlayedAgainStartsFromItsBeginning();
   void soundLogShowsEachStart();
+  void restingDeviceWakesForTheNextSound();
   void onlyPlainFilesAreRead_data();
   void onlyPlainFilesAreRead();
   void tooLargeSound();
@@ -311,6 +312,8 @@ void ResilienceTest::soundLogShowsEachStart() {
   up.rewindAndPlay();
   output.logStartsTo(nullptr);
   ok.rewindAndPlay();  // not logged
+  // Answered by the audio worker once it has handled every sound asked before.
+  QVERIFY(ok.isReady());
 
   std::rewind(log);
   QByteArray text(4096, '\0');
@@ -329,6 +332,29 @@ void ResilienceTest::soundLogShowsEachStart() {
   QCOMPARE(text.count('\n'), 3);
   QCOMPARE(times[0], times[1]);
   QVERIFY(times[2] >= times[1]);
+}
+
+// Once all is quiet the device rests; the next sound wakes it and plays from
+// its beginning, and it does not rest while a sound still plays.
+void ResilienceTest::restingDeviceWakesForTheNextSound() {
+  QTemporaryDir folder;
+  QFile file(folder.filePath(QStringLiteral("long.wav")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(wave(16, 1, 8000, 8000 * 5));  // five seconds
+  file.close();
+  trinero::SoundOutput output;
+  trinero::SoundPlayer player("Mpr_test", file.fileName(), output, nullptr);
+  player.open();
+  QTRY_VERIFY(player.isReady());
+  QTRY_VERIFY_WITH_TIMEOUT(output.resting(), 10000);
+  player.rewindAndPlay();
+  QVERIFY(!output.resting());
+  QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
+  // Past the quiet time before a rest, the sound still plays on.
+  QTest::qWait(2000);
+  QVERIFY(!output.resting());
+  const int before = player.playedFrames();
+  QTRY_VERIFY(player.playedFrames() > before);
 }
 
 void ResilienceTest::onlyPlainFilesAreRead_data() {

@@ -241,10 +241,6 @@ void TForm1::runEvent(const std::function<void()>& handler) {
   announcer_.announce();
 }
 
-bool TForm1::soundStillOpening() const {
-  return sound_output_->stillOpening();
-}
-
 void TForm1::FormCreate() {
   handle(&GameTable::InitGame);
 }

@@ -48,9 +48,6 @@ class TForm1 : public QMainWindow, private TableOperations {
   void Tmr_cpTimer();
 
   const GameTable& game() const { return game_; }
-  // The audio device is still being opened: a sound server that never
-  // answered. Closing the game must then not wait for it.
-  bool soundStillOpening() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

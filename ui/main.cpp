@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
 #include "ui/error_box.h"
 #include "ui/form1.h"
@@ -46,8 +45,5 @@ int main(int argc, char** argv) {
     QGuiApplication::setWindowIcon(icon);
   });
   QApplication::exec();
-  // A sound server that never answered keeps the audio worker inside the
-  // sound library; the library's own cleanup at exit must not meet it.
-  if (form.soundStillOpening()) std::_Exit(0);
   return 0;
 }

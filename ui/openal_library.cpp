@@ -2,6 +2,7 @@
 #include "ui/openal_library.h"
 
 #include <QLibrary>
+#include <QtGlobal>
 #include <mutex>
 
 namespace trinero {
@@ -21,6 +22,9 @@ bool resolveAll(QLibrary& library, OpenAl& al) {
          resolve(library, "alcCreateContext", al.alcCreateContext) &&
          resolve(library, "alcMakeContextCurrent", al.alcMakeContextCurrent) &&
          resolve(library, "alcDestroyContext", al.alcDestroyContext) &&
+         resolve(library, "alcIsExtensionPresent", al.alcIsExtensionPresent) &&
+         resolve(library, "alcGetProcAddress", al.alcGetProcAddress) &&
+         resolve(library, "alcGetIntegerv", al.alcGetIntegerv) &&
          resolve(library, "alGetError", al.alGetError) &&
          resolve(library, "alGenBuffers", al.alGenBuffers) &&
          resolve(library, "alDeleteBuffers", al.alDeleteBuffers) &&
@@ -34,6 +38,20 @@ bool resolveAll(QLibrary& library, OpenAl& al) {
          resolve(library, "alSourcePlay", al.alSourcePlay) &&
          resolve(library, "alSourceRewindv", al.alSourceRewindv) &&
          resolve(library, "alSourcePlayv", al.alSourcePlayv);
+}
+
+// ALSA prints its errors to standard error unless given a handler; with no
+// sound card that is nine lines for one failed open.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+  QLibrary alsa(QStringLiteral("asound"), 2);
+  if (!alsa.load()) return;  // no ALSA, nothing to silence; it stays loaded otherwise
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(alsa.resolve("snd_lib_error_set_handler"))) {
+    set(ignoreAlsaError);
+  }
 }
 
 const OpenAl* load() {
@@ -55,10 +73,19 @@ const OpenAl* load() {
 
 }  // namespace
 
-const OpenAl* loadOpenAl() {
+bool quietSoundLibraries() {
+  if (qEnvironmentVariableIsSet("ALSOFT_LOGLEVEL")) return false;
+  qputenv("ALSOFT_LOGLEVEL", "0");  // read once, when the library starts
+  return true;
+}
+
+const OpenAl* loadOpenAl(bool quiet) {
   static std::once_flag once;
   static const OpenAl* al = nullptr;
-  std::call_once(once, [] { al = load(); });
+  std::call_once(once, [quiet] {
+    if (quiet) silenceAlsa();
+    al = load();
+  });
   return al;
 }
 

@@ -8,6 +8,7 @@
 #define ALC_NO_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 namespace trinero {
 
@@ -18,6 +19,9 @@ struct OpenAl {
   LPALCCREATECONTEXT alcCreateContext;
   LPALCMAKECONTEXTCURRENT alcMakeContextCurrent;
   LPALCDESTROYCONTEXT alcDestroyContext;
+  LPALCISEXTENSIONPRESENT alcIsExtensionPresent;
+  LPALCGETPROCADDRESS alcGetProcAddress;
+  LPALCGETINTEGERV alcGetIntegerv;
   LPALGETERROR alGetError;
   LPALGENBUFFERS alGenBuffers;
   LPALDELETEBUFFERS alDeleteBuffers;
@@ -33,8 +37,16 @@ struct OpenAl {
   LPALSOURCEPLAYV alSourcePlayv;
 };
 
+// Keeps the sound library's own messages, and those of ALSA below it, off the
+// player's terminal: the game says in one line of its own when sound is off.
+// A player who set ALSOFT_LOGLEVEL gets the library's messages as asked.
+// Call on the game's thread before the first loadOpenAl(); returns whether the
+// libraries are to be quiet, for loadOpenAl.
+bool quietSoundLibraries();
+
 // Loads the library once, on first use, from any thread; null when it is
 // missing or lacks one of the calls. It stays loaded for the program's life.
-const OpenAl* loadOpenAl();
+// When `quiet`, ALSA's error messages are silenced first.
+const OpenAl* loadOpenAl(bool quiet);
 
 }  // namespace trinero

@@ -1,0 +1,219 @@
+"""What the tests that hear the game share: processes stopped by their id, a
+display of their own, a private PulseAudio server with one null sink, and the
+game started under the frozen clock with its sound log on. Used by
+hearing_test.py, sound_server_test.py and bench/measure.py.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+import wave
+
+import numpy as np
+
+RATE = 48000                  # the null sink's rate, and the recordings'
+SINK = "hearing"              # the null sink's name
+# The clock stands still at 2001-09-09 01:46:40 UTC: the deal is then
+# 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3, so cards 7 and 9 are a pair and 0 and 1
+# a miss.
+FAKETIME = "2001-09-09 01:46:40"
+TITLE = "トリネロ！神経衰弱"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    fail(what)
+
+
+class Processes:
+    """Everything started here, stopped in reverse order whatever happens."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kwargs):
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(args, **kwargs)
+        self.started.append(process)
+        return process
+
+    def stop_all(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGCONT)   # a server a test froze
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def template(path):
+    """A WAV file as floats at the recording's rate."""
+    with wave.open(path) as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            fail("%s: the test reads 16-bit mono sounds" % path)
+        rate = w.getframerate()
+        samples = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(float)
+    times = np.arange(int(len(samples) * RATE / rate)) * rate / RATE
+    return np.interp(times, np.arange(len(samples)), samples)
+
+
+def correlation(signal_, pattern):
+    """Normalised cross-correlation of pattern at every start in signal_."""
+    n = len(pattern)
+    size = 1 << int(np.ceil(np.log2(len(signal_) + n)))
+    dot = np.fft.irfft(np.fft.rfft(signal_, size) * np.conj(np.fft.rfft(pattern, size)), size)
+    dot = dot[: len(signal_) - n + 1]
+    energy = np.convolve(signal_ ** 2, np.ones(n), mode="valid")
+    return dot / (np.linalg.norm(pattern) * np.sqrt(np.maximum(energy, 1e-6)))
+
+
+def onsets(signal_, pattern, threshold, apart):
+    """Starts where pattern matches, strongest first within `apart` samples."""
+    ncc = correlation(signal_, pattern)
+    found = []
+    for i in np.argsort(-ncc):
+        if ncc[i] < threshold:
+            break
+        if all(abs(i - j) >= apart for j in found):
+            found.append(int(i))
+    return sorted(found)
+
+
+def private_env(work):
+    """The environment of everything in `work`: a home, runtime folder and
+    sound server socket of its own. Makes the folders it names."""
+    for sub in ("home", "runtime"):
+        os.makedirs(os.path.join(work, sub), mode=0o700, exist_ok=True)
+    client_conf = os.path.join(work, "client.conf")
+    with open(client_conf, "w") as f:
+        f.write("autospawn = no\n")
+    return dict(os.environ, HOME=os.path.join(work, "home"),
+                XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+                PULSE_RUNTIME_PATH=os.path.join(work, "runtime"),
+                PULSE_STATE_PATH=os.path.join(work, "home"),
+                PULSE_CLIENTCONFIG=client_conf,
+                PULSE_SERVER="unix:" + os.path.join(work, "native"))
+
+
+def start_display(procs, env):
+    """An Xvfb on a free number; sets DISPLAY in env."""
+    read_end, write_end = os.pipe()
+    procs.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        env["DISPLAY"] = ":" + f.readline().strip()
+    return env["DISPLAY"]
+
+
+def pactl(env, *args):
+    out = subprocess.run(["pactl"] + list(args), env=env, capture_output=True, text=True,
+                         timeout=30)
+    return out.stdout if out.returncode == 0 else None
+
+
+def start_sound_server(procs, env, suspend_after=None):
+    """A sound server of our own: no default configuration, one null sink, the
+    native protocol on the socket env names. With `suspend_after` seconds the
+    sink suspends when nothing has played for that long."""
+    socket = env["PULSE_SERVER"][len("unix:"):]
+    args = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+            "--disable-shm=yes", "--log-target=stderr",
+            "-L", "module-null-sink sink_name=%s rate=%d channels=1" % (SINK, RATE),
+            "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket]
+    if suspend_after is not None:
+        args += ["-L", "module-suspend-on-idle timeout=%d" % suspend_after]
+    server = procs.start(args, env=env)
+    wait_for(lambda: pactl(env, "info") is not None, 10, "the sound server did not start")
+    return server
+
+
+def stop_sound_server(server, env):
+    """Kills the server by its id and waits until its socket is gone."""
+    server.kill()
+    server.wait()
+    socket = env["PULSE_SERVER"][len("unix:"):]
+    if os.path.exists(socket):
+        os.unlink(socket)   # a killed server leaves it behind
+
+
+def record(procs, env, path):
+    """Records the null sink into path, raw 16-bit mono. The recorder needs
+    about a second before it delivers, and an idle null sink may not move its
+    monitor: silence keeps playing beside the game."""
+    out = open(path, "wb")
+    procs.start(["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
+                 "--channels=1", "--raw"], env=env, stdout=out)
+    procs.start(["pacat", "--playback", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
+                 "--raw", "/dev/zero"], env=env)
+    return out
+
+
+def game_env(env, sound_log=True):
+    """The game's environment: the frozen wall clock (true timers and file
+    times), its sound through the private server only, and its sound log."""
+    faketime = subprocess.run("ls /usr/lib/*/faketime/libfaketimeMT.so.1", shell=True,
+                              capture_output=True, text=True).stdout.split()
+    if not faketime:
+        fail("libfaketime is not installed")
+    # File times stay true: a font cache written under the frozen clock would
+    # look stale to every later program.
+    game = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
+                ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    if sound_log:
+        game["TRINERO_SOUND_LOG"] = "1"
+    return game
+
+
+def game_stream_corked(env):
+    """The game's sound stream is on the server and corked: its device rests."""
+    out = pactl(env, "list", "sink-inputs") or ""
+    return "Corked: yes" in out
+
+
+class Window:
+    """The game's window, driven with xdotool."""
+
+    def __init__(self, env):
+        self.env = env
+        self.id = self.xdotool("search", "--sync", "--onlyvisible", "--name", TITLE).split()[0]
+        geometry = dict(line.split("=") for line in
+                        self.xdotool("getwindowgeometry", "--shell", self.id).split())
+        self.left, self.top = int(geometry["X"]), int(geometry["Y"])
+        self.client_top = self.top + int(geometry["HEIGHT"]) - 460   # below the menu bar
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True,
+                              capture_output=True, text=True, timeout=60).stdout
+
+    def card(self, p):
+        return self.left + 88 + 96 * (p % 5) + 44, self.client_top + 16 + 112 * (p // 5) + 40
+
+    def click(self, p):
+        """xdotool's words for a click on card p."""
+        x, y = self.card(p)
+        return ["mousemove", x, y, "mousedown", 1, "mouseup", 1]
+
+    def menu(self, x):
+        """xdotool's words for opening the menu at x in the menu bar."""
+        return ["mousemove", self.left + x, self.top + (self.client_top - self.top) // 2,
+                "mousedown", 1, "mouseup", 1]
+
+    def end(self):
+        """"システム" then "終了"."""
+        self.xdotool(*(self.menu(25) + ["sleep", 0.5, "key", "Down", "Down", "Return"]))
