@@ -8,21 +8,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 DATE_FOLDER GAME" >&2; exit 2; }
 
-# Everything below runs inside a D-Bus session of its own, which ends with it.
-if [ -z "${TRINERO_PRIVATE_SESSION:-}" ]; then
-  TRINERO_PRIVATE_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$here/desktop_session.sh"
+in_private_session "$@"
 date_folder=$(realpath "$1")
 game=$(realpath "$2")
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-  # Newest first: the game, the registry, the bus launcher (which ends its bus), Xvfb.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
+cleanup() { stop_session_programs; }  # the game, the registry, the bus launcher, Xvfb
 trap cleanup EXIT
 trap "exit 1" HUP INT TERM PIPE
 fail() {
@@ -39,32 +32,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The accessibility bus beside the session bus, and the registry on it; the bus's
-# socket goes to a runtime folder of our own.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/launcher.log" 2>&1 &
-pids+=($!)
-a11y_bus=""
-for _ in $(seq 100); do
-  # Asked before the launcher has its name, the session bus would start a second one.
-  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true &&
-    a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [ -n "$a11y_bus" ] && break
-  sleep 0.1
-done
-[ -n "$a11y_bus" ] || fail "the accessibility bus did not start: $(cat "$work/launcher.log")"
-AT_SPI_BUS_ADDRESS=$a11y_bus /usr/libexec/at-spi2-registryd >"$work/registry.log" 2>&1 &
-pids+=($!)
-registered=""
-for _ in $(seq 100); do
-  registered=$(dbus-send --bus="$a11y_bus" --print-reply=literal --dest=org.freedesktop.DBus \
-    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry \
-    2>/dev/null | tr -d ' ') && [ "$registered" = "booleantrue" ] && break
-  sleep 0.1
-done
-[ "$registered" = "booleantrue" ] || fail "the registry did not start: $(cat "$work/registry.log")"
+# The accessibility bus beside the session bus, and the registry on it.
+start_accessibility_bus
 
 # The game in a folder of its own. At 2001-09-09 01:46:40 UTC the deal is
 # 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3; the wall clock stands still there and

@@ -59,6 +59,11 @@ mv "$work/first" "$work/moved"
 mkdir "$work/empty"
 e2e --date "$work/moved/share/games/trinero/date" "$work/empty" "$work/moved/games/trinero"
 
+# A Wayland desktop gets Qt's Wayland plugin with the game: apt installs what
+# a package recommends.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ ", $recommends," == *", qt6-wayland,"* ]] || fail "Recommends: $recommends (no qt6-wayland)"
+
 export DEBIAN_FRONTEND=noninteractive
 installed=yes
 apt-get install -y -q --no-install-recommends "$deb"
@@ -76,6 +81,9 @@ done
 
 # Started by its full path from an empty folder: the installed pictures.
 e2e ${shot:+--shot "$shot"} --date "$data/date" "$work/empty" "$program"
+
+# On a Wayland desktop with no X11, from an empty folder.
+bash "$src/tests/e2e_wayland.sh" "$program"
 
 # Started as the menu would: its Exec=, in its Path= if it has one, else in
 # the folder the launcher happens to be in: a home folder that holds a date/
@@ -98,5 +106,5 @@ for f in "${files[@]}"; do
   if [ -f "$f" ] || [ -L "$f" ]; then fail "left behind: $f"; fi
 done
 [ ! -e "$data" ] || fail "left behind: $data"
-echo "package: lintian clean; started from an empty folder and from its menu entry;" \
+echo "package: lintian clean; started from an empty folder, on Wayland and from its menu entry;" \
   "moved install works; removed without a trace"

@@ -50,6 +50,8 @@ class WindowTest : public QObject {
   void clickOnPanelAndOnFaceReachTheSameCard();
   void turningUpShowsThePictureAndNumberDealt_data();
   void turningUpShowsThePictureAndNumberDealt();
+  void numberFitsItsSquare_data();
+  void numberFitsItsSquare();
   void missIsLockedThenTurnedBackByTheTick();
   void lastPairShowsBannerAndMarkers();
   void modeMenuGreyedDuringTheComputersTurn();
@@ -228,6 +230,45 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
   const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture));
   QCOMPARE(face->picture(), expected);
   QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(card))->isEnabled());
+}
+
+void WindowTest::numberFitsItsSquare_data() {
+  QTest::addColumn<int>("number");
+  for (int n = 1; n <= 10; ++n) QTest::newRow(qPrintable(QString::number(n))) << n;
+}
+
+// The number in the white square is drawn whole: no ink on its left or right
+// edge, and about as much white left of it as right.
+void WindowTest::numberFitsItsSquare() {
+  QFETCH(int, number);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  const int card = cardsOf(number - 1).first();
+  clickCard(form, card);
+  auto* label = child<QLabel>(form, QStringLiteral("Lbl_nbr_%1").arg(card));
+  QCOMPARE(label->text(), QString::number(number));
+  QVERIFY(label->font().bold());
+  const QImage square = label->grab().toImage();
+  QCOMPARE(square.size(), QSize(25, 25));
+
+  int left = square.width(), right = -1;
+  for (int y = 0; y < square.height(); ++y) {
+    for (int x = 0; x < square.width(); ++x) {
+      if (square.pixelColor(x, y) == QColor(Qt::white)) continue;
+      left = qMin(left, x);
+      right = qMax(right, x);
+    }
+  }
+  // The offscreen platform draws with the fonts installed, as a desktop does.
+  const QString where = QStringLiteral("ink at x %1..%2 in %3 at stretch %4")
+                            .arg(left)
+                            .arg(right)
+                            .arg(QFontInfo(label->font()).family())
+                            .arg(label->font().stretch());
+  QVERIFY2(right >= 0, "no ink at all");
+  QVERIFY2(left > 0 && right < square.width() - 1, qPrintable(where));
+  const int room_left = left, room_right = square.width() - 1 - right;
+  QVERIFY2(qAbs(room_left - room_right) <= 2, qPrintable(where));
 }
 
 void WindowTest::missIsLockedThenTurnedBackByTheTick() {

@@ -3,6 +3,7 @@
 #include "ui/form1.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +45,31 @@ QFont gameFont(int characterHeight, bool bold) {
                     QStringLiteral("VL PGothic"), QStringLiteral("sans-serif")});
   font.setPixelSize(characterHeight);
   font.setBold(bold);
+  return font;
+}
+
+// The number square's font: the game's bold face, narrowed just enough where
+// the font found draws a number wider than the square (IPAPGothic's "10" is),
+// so that "1" to "10" show whole with a pixel of white either side.
+QFont numberFont() {
+  constexpr int kRoom = kNumberLabel.width() - 4;
+  QFont font = gameFont(27, true);
+  const auto widest = [&font] {
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (int n = 1; n <= kPictures; ++n) {
+      width = qMax(width, metrics.tightBoundingRect(QString::number(n)).width());
+    }
+    return width;
+  };
+  int width = widest();
+  if (width <= kRoom) return font;
+  // Narrower than half its width a number would no longer read as the game's.
+  for (int stretch = 100 * kRoom / width; stretch >= 50; --stretch) {
+    font.setStretch(stretch);
+    width = widest();
+    if (width <= kRoom) break;
+  }
   return font;
 }
 
@@ -143,6 +169,7 @@ void TForm1::buildTable(QWidget* client) {
   Img_bpic = new PictureBox("Img_bpic", {0, 296, kPictureWidth, kPictureHeight}, client);
   Img_bpic->hide();
 
+  const QFont number_font = numberFont();
   for (const int p : kStackingOrder) {
     const int row = p / kColumns, column = p % kColumns;
     const QRect place(kTableLeft + kColumnStep * column, kTableTop + kRowStep * row, kPictureWidth,
@@ -155,7 +182,7 @@ void TForm1::buildTable(QWidget* client) {
     auto* number =
         makeLabel(("Lbl_nbr_" + suffix).constData(),
                   p == 0 ? QStringLiteral("10") : QStringLiteral("13"), kNumberLabel, panel);
-    number->setFont(gameFont(27, true));
+    number->setFont(number_font);
     number->setAlignment(Qt::AlignCenter);
     number->setAutoFillBackground(true);
     QPalette white = number->palette();

@@ -1,35 +1,31 @@
 // main.cpp: the program entry: the application, its one window, the event loop.
-#include <QByteArray>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 
+#include "ui/command_line.h"
+#include "ui/display_check.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
 
-namespace {
-
-// Qt aborts when it cannot reach a display; say why plainly instead.
-bool displayMissing() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-  return false;
-#endif
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (displayMissing()) {
-    std::fputs(
-        "trinero: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are "
-        "not set)\n",
-        stderr);
+  // --help and --version need no display, so the arguments come first.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const trinero::CommandLine line =
+      trinero::readCommandLine(arguments, QStringLiteral(TRINERO_VERSION));
+  if (!line.play) {
+    std::fputs(line.text.toLocal8Bit().constData(), line.toStandardError ? stderr : stdout);
+    return line.exitCode;
+  }
+  if (const QString missing = trinero::displayMissing(line); !missing.isEmpty()) {
+    std::fputs(missing.toLocal8Bit().constData(), stderr);
     return 1;
   }
+  trinero::DisplayWatch watch(line);
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
+  watch.opened();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trinero.png")));  // 32 x 32

@@ -1,0 +1,47 @@
+# desktop_session.sh: sourced by the end-to-end tests that meet the game as a
+# screen reader does: a D-Bus session of their own, and the accessibility bus
+# with its registry beside it.
+# The sourcing script defines `work` (its temporary folder), the array `pids`
+# (stopped newest first when it ends) and `fail MESSAGE`.
+
+# Runs the sourcing script again inside a D-Bus session of its own, which ends with it.
+in_private_session() {
+  if [ -z "${TRINERO_PRIVATE_SESSION:-}" ]; then
+    TRINERO_PRIVATE_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+}
+
+# Starts the accessibility bus and its registry; the bus's socket goes to a
+# runtime folder of our own, $work/runtime, which becomes XDG_RUNTIME_DIR.
+start_accessibility_bus() {
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/launcher.log" 2>&1 &
+  pids+=($!)
+  local a11y_bus="" registered=""
+  for _ in $(seq 100); do
+    # Asked before the launcher has its name, the session bus would start a second one.
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true &&
+      a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [ -n "$a11y_bus" ] && break
+    sleep 0.1
+  done
+  [ -n "$a11y_bus" ] || fail "the accessibility bus did not start: $(cat "$work/launcher.log")"
+  AT_SPI_BUS_ADDRESS=$a11y_bus /usr/libexec/at-spi2-registryd >"$work/registry.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    registered=$(dbus-send --bus="$a11y_bus" --print-reply=literal --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry \
+      2>/dev/null | tr -d ' ') && [ "$registered" = "booleantrue" ] && break
+    sleep 0.1
+  done
+  [ "$registered" = "booleantrue" ] || fail "the registry did not start: $(cat "$work/registry.log")"
+}
+
+# Stops what was started, newest first, and removes the temporary folder.
+stop_session_programs() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program on Wayland alone: Weston's headless compositor in a runtime
+# folder of our own, no X display at all. The window must come up with its cards,
+# as the accessibility bus tells, and "終了" must end the game with exit code 0.
+#   e2e_wayland.sh GAME [DATE_FOLDER]
+# runs GAME in a fresh folder, holding a copy of DATE_FOLDER as date/ when given
+# (an installed game finds its own).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 GAME [DATE_FOLDER]" >&2; exit 2; }
+source "$here/desktop_session.sh"
+in_private_session "$@"
+game=$(realpath "$1")
+
+work=$(mktemp -d)
+date_folder=${2:+$(realpath "$2")}
+pids=()
+cleanup() { stop_session_programs; }  # the game, the compositor, the registry, the bus launcher
+trap cleanup EXIT
+trap "exit 1" HUP INT TERM PIPE
+fail() {
+  echo "FAIL: $*" >&2
+  for log in weston game; do
+    [ -f "$work/$log.log" ] && { echo "--- $log:" >&2; cat "$work/$log.log" >&2; }
+  done
+  exit 1
+}
+
+unset DISPLAY
+start_accessibility_bus  # XDG_RUNTIME_DIR is now a folder of our own, mode 0700 as Weston wants
+
+# Weston 10 names its backends by their module file.
+socket=trinero-wayland
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "Weston did not start"
+
+folder=$work/game
+mkdir "$folder"
+[ -z "$date_folder" ] || cp -r "$date_folder" "$folder/date"
+(cd "$folder" && WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  QT_ACCESSIBILITY=1 exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+pids+=("$game_pid")
+
+/usr/bin/python3 "$here/quit_from_menu.py" || fail "the window did not come up or did not quit"
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
+status=0
+wait "$game_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status"
+echo "e2e_wayland: the window came up on Weston with no X display, and 終了 ended it with 0"

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""start_up_test.py: what the real program does with its arguments and its display.
+
+Each row runs the program with an argument vector and an environment and expects an
+exit code and a line: --help and --version with no display at all, an argument the
+game does not take, a display named but not there (X11 or Wayland), and Qt's own
+options and offscreen platform, with which the game must start.
+
+  start_up_test.py GAME VERSION
+"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNS = "runs"  # the game is still up when it has had time to fail; then it is stopped
+STARTED = 5.0  # seconds a start that fails takes at most, with sanitizers on a loaded machine
+
+
+def free_display():
+    """An X display number nobody serves: no socket, no lock file."""
+    for number in range(500, 1000):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
+            f"/tmp/.X{number}-lock"
+        ):
+            return f":{number}"
+    raise SystemExit("no free display number")
+
+
+def table(version, x_nowhere):
+    """(what, arguments, environment, exit code, stream, expected line as a pattern)."""
+    help_first = r"Usage: trinero \[options\]"
+    usage = r" See 'trinero --help'\."
+    no_x = r"trinero: no display could be opened for the game's window \(could not connect to "
+    return [
+        ("--help", ["--help"], {}, 0, "stdout", help_first),
+        ("--help says the texts are Japanese", ["--help"], {}, 0, "stdout",
+         r"The game's texts are in Japanese"),
+        ("--help names the sound log", ["--help"], {}, 0, "stdout", r"  TRINERO_SOUND_LOG=1 "),
+        ("--help names the screen reader switch", ["--help"], {}, 0, "stdout",
+         r"  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "),
+        ("-h", ["-h"], {}, 0, "stdout", help_first),
+        ("--help-all lists Qt's options", ["--help-all"], {}, 0, "stdout", r"  -platform "),
+        ("--version", ["--version"], {}, 0, "stdout", rf"trinero {re.escape(version)}"),
+        ("-v", ["-v"], {}, 0, "stdout", rf"trinero {re.escape(version)}"),
+        ("--version even with a display named", ["--version"], {"DISPLAY": x_nowhere}, 0,
+         "stdout", rf"trinero {re.escape(version)}"),
+        ("an unknown option", ["--bogus"], {}, 2, "stderr",
+         r"trinero: Unknown option 'bogus'\." + usage),
+        ("an unknown short option", ["-x"], {}, 2, "stderr",
+         r"trinero: Unknown option 'x'\." + usage),
+        ("a file name", ["cards.txt"], {}, 2, "stderr",
+         r"trinero: unexpected argument 'cards\.txt'\." + usage),
+        ("Qt's option without its value", ["-platform"], {}, 2, "stderr",
+         r"trinero: Missing value after '-platform'\." + usage),
+        ("an X display that is not there", [], {"DISPLAY": x_nowhere}, 1, "stderr",
+         no_x + rf"DISPLAY={x_nowhere}\)"),
+        ("an X display named by -display", ["-display", x_nowhere], {}, 1, "stderr",
+         no_x + rf"-display {x_nowhere}\)"),
+        ("a Wayland display that is not there", [], {"WAYLAND_DISPLAY": "trinero-nowhere"}, 1,
+         "stderr", no_x + r"WAYLAND_DISPLAY=trinero-nowhere\)"),
+        ("neither display there", [], {"DISPLAY": x_nowhere, "WAYLAND_DISPLAY": "trinero-nowhere"},
+         1, "stderr", no_x + rf"WAYLAND_DISPLAY=trinero-nowhere nor to DISPLAY={x_nowhere}\)"),
+        ("the X11 platform chosen, no display named", [], {"QT_QPA_PLATFORM": "xcb"}, 1, "stderr",
+         r"trinero: no display to open the game's window on \(DISPLAY and WAYLAND_DISPLAY are "
+         r"not set\)"),
+        ("the offscreen platform with a display not there", [],
+         {"DISPLAY": x_nowhere, "QT_QPA_PLATFORM": "offscreen"}, RUNS, None, None),
+        ("Qt's -platform option", ["-platform", "offscreen", "-reverse", "-style=fusion"], {}, RUNS,
+         None, None),
+    ]
+
+
+def run(game, arguments, environment, runtime):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                        "XDG_SESSION_TYPE")}
+    env.update({"XDG_RUNTIME_DIR": runtime, "ALSOFT_DRIVERS": "null"}, **environment)
+    with tempfile.TemporaryDirectory() as folder:
+        process = subprocess.Popen([game, *arguments], cwd=folder, env=env, text=True,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        try:
+            out, err = process.communicate(timeout=STARTED)
+            return process.returncode, out, err
+        except subprocess.TimeoutExpired:
+            process.send_signal(signal.SIGTERM)
+            out, err = process.communicate(timeout=60)
+            return RUNS, out, err
+
+
+def main():
+    game, version = os.path.abspath(sys.argv[1]), sys.argv[2]
+    failures = []
+    with tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        for what, arguments, environment, code, stream, pattern in table(version, free_display()):
+            got, out, err = run(game, arguments, environment, runtime)
+            problems = []
+            if got != code:
+                problems.append(f"exit {got}, expected {code}")
+            if stream:
+                lines = (out if stream == "stdout" else err).splitlines()
+                other = err if stream == "stdout" else out
+                if stream == "stderr" and (len(lines) != 1 or not re.fullmatch(pattern, lines[0])):
+                    problems.append(f"stderr is not the one line {pattern!r}")
+                if stream == "stdout" and not any(re.match(pattern, line) for line in lines):
+                    problems.append(f"stdout has no line {pattern!r}")
+                if other.strip():
+                    problems.append(f"also printed {other.strip()!r}")
+            elif "trinero:" in err:
+                problems.append(f"said {err.strip()!r}")
+            shown = " ".join(arguments) or "(no arguments)"
+            print(f"{'FAIL' if problems else 'ok  '} {what}: {shown} -> {got}")
+            if problems:
+                failures.append(f"{what}: " + "; ".join(problems) + f"\n  stdout: {out!r}\n"
+                                f"  stderr: {err!r}")
+    for failure in failures:
+        print("FAIL:", failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

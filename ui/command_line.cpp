@@ -1,0 +1,108 @@
+// command_line.cpp: the program's options (only --help and --version: the game
+// itself is played in its window) and Qt's own, which choose the window system.
+#include "ui/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace trinero {
+namespace {
+
+// The options every Qt program takes (qt6options(7)); QApplication acts on them.
+const char* const kQtOptionsWithValue[] = {"platform",
+                                           "platformpluginpath",
+                                           "platformtheme",
+                                           "plugin",
+                                           "qwindowgeometry",
+                                           "qwindowicon",
+                                           "qwindowtitle",
+                                           "session",
+                                           "display",
+                                           "geometry",
+                                           "name",
+                                           "title",
+                                           "visual",
+                                           "style",
+                                           "stylesheet",
+                                           "qmljsdebugger"};
+const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+
+const char kDescription[] =
+    "トリネロ！神経衰弱 (Trinero! Concentration): twenty cards, ten pictures; turn up\n"
+    "pairs against a friend at the same mouse or against the computer at three levels.\n"
+    "The game's texts are in Japanese: its menus, the result banner and its error\n"
+    "messages. The manual page trinero(6) translates every one of them.";
+
+const char kEnvironment[] =
+    "\n"
+    "Environment:\n"
+    "  TRINERO_SOUND_LOG=1                 Write a line to standard error for every\n"
+    "                                      sound started, with its moment.\n"
+    "  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1  Tell a screen reader the table even when\n"
+    "                                      the desktop does not say that one runs.\n"
+    "  QT_QPA_PLATFORM=wayland|xcb         The window system: Wayland or X11.\n";
+
+QString usageError(const QString& what) {
+  return QStringLiteral("trinero: %1 See 'trinero --help'.\n").arg(what);
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& arguments, const QString& version) {
+  QCommandLineParser parser;
+  // Qt's options are single-dash words (-platform); so are ours then (-h, -v).
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption versionOption = parser.addVersionOption();
+  for (const char* name : kQtOptionsWithValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kQtFlags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+
+  CommandLine line;
+  if (!parser.parse(arguments)) {
+    line.play = false;
+    line.text = usageError(parser.errorText());
+  } else if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    line.play = false;
+    // With no application yet the parser cannot know the program's name.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.value(0)).fileName());
+    line.text = text + QString::fromUtf8(kEnvironment);
+    if (parser.isSet(QStringLiteral("help-all"))) {
+      QStringList qtOptions;
+      for (const char* name : kQtOptionsWithValue) qtOptions << u'-' + QString::fromLatin1(name);
+      for (const char* name : kQtFlags) qtOptions << u'-' + QString::fromLatin1(name);
+      line.text += QStringLiteral("\nQt's own options, which Qt acts on:\n  %1\n")
+                       .arg(qtOptions.join(QStringLiteral(" ")));
+    }
+    return line;
+  } else if (parser.isSet(versionOption)) {
+    line.play = false;
+    line.text = QStringLiteral("trinero %1\n").arg(version);
+    return line;
+  } else if (!parser.positionalArguments().isEmpty()) {
+    line.play = false;
+    line.text = usageError(
+        QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+  }
+  if (!line.play) {
+    line.toStandardError = true;
+    line.exitCode = kUsageError;
+    return line;
+  }
+  line.platform = parser.value(QStringLiteral("platform"));
+  line.display = parser.value(QStringLiteral("display"));
+  return line;
+}
+
+}  // namespace trinero
