@@ -112,7 +112,8 @@ void ResilienceTest::damagedPicture_data() {
   QTest::newRow("RLE8 top-down") << patched(rle, 22, quint32(-105)) << kInvalid;
   QByteArray overlong = rle;
   const int pixelStart = quint8(rle[10]);
-  overlong[pixelStart] = char(90);  // a first run of 90 pixels: one past the row's end
+  // A first run of 93 pixels: one past the row's padding, which may take 92.
+  overlong[pixelStart] = char(93);
   QTest::newRow("RLE8 run past the row") << overlong << kInvalid;
   QTest::newRow("bit field mask with a hole")
       << bitmap(testPicture(), {32, 40, 3, false, {0xF0F000u, 0x00000Fu, 0x0F0000u}}) << kInvalid;
