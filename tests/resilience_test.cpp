@@ -248,7 +248,7 @@ void ResilienceTest::playableSoundReachesTheDevice() {
   QFETCH(int, sampleBytes);
   const trinero::WaveRead read = trinero::readWave(
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  QVERIFY2(read.sound, read.problem.c_str());
+  QVERIFY2(read.sound, qPrintable(QString::number(int(read.problem))));
   QCOMPARE(int(read.sound->samples.size()), sampleBytes);
 
   QTemporaryDir folder;
