@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,9 @@ struct ToolPicture {
   std::string name;
   std::string file;
 };
+void PrintTo(const ToolPicture& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ToolPictures : public ::testing::TestWithParam<ToolPicture> {};
 
@@ -186,6 +191,9 @@ struct RunCase {
   std::optional<Indices> picture;
   bool four = false;
 };
+void PrintTo(const RunCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RunLength : public ::testing::TestWithParam<RunCase> {};
 
@@ -279,6 +287,9 @@ struct CorePalette {
   Indices picture;
   bool shown;
 };
+void PrintTo(const CorePalette& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CoreHeaderPalette : public ::testing::TestWithParam<CorePalette> {};
 
@@ -378,6 +389,9 @@ struct ToolSound {
   std::vector<std::int16_t> firstFour;
   std::int16_t last;
 };
+void PrintTo(const ToolSound& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ToolSounds : public ::testing::TestWithParam<ToolSound> {};
 
@@ -461,6 +475,9 @@ struct SoundCase {
   WaveProblem problem;
   std::size_t played;  // bytes of samples, whole frames from the start of the data
 };
+void PrintTo(const SoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BuiltSounds : public ::testing::TestWithParam<SoundCase> {};
 
