@@ -71,7 +71,8 @@ std::vector<std::uint32_t> ppmPixels(const std::string& path) {
   return pixels;
 }
 
-// Files written by common tools, beside the pixels ImageMagick decodes from them.
+// Files written by common tools, beside their pixels as ImageMagick decodes
+// them (`convert FILE.bmp -depth 8 ppm:FILE.ppm`, kept in tests/readers/).
 struct ToolPicture {
   std::string name;
   std::string file;
@@ -82,7 +83,7 @@ void PrintTo(const ToolPicture& c, std::ostream* out) {
 
 class ToolPictures : public ::testing::TestWithParam<ToolPicture> {};
 
-TEST_P(ToolPictures, ShowExactlyWhatImageMagickShows) {
+TEST_P(ToolPictures, ShowTheirPixelsExactly) {
   BitmapProblem problem{};
   const std::vector<std::uint32_t> pixels =
       decode(corpus("bitmap/" + GetParam().file + ".bmp"), problem);
@@ -395,7 +396,7 @@ void PrintTo(const ToolSound& c, std::ostream* out) {
 
 class ToolSounds : public ::testing::TestWithParam<ToolSound> {};
 
-TEST_P(ToolSounds, PlayExactlyWhatPythonReads) {
+TEST_P(ToolSounds, PlayTheirSamplesExactly) {
   const ToolSound& c = GetParam();
   const Bytes file = corpus("wave/" + c.file);
   const WaveRead read = readWave(file.data(), file.size());
@@ -448,7 +449,7 @@ Bytes format(int channels, int bits, int validBits = -1) {
   return b;
 }
 
-// Data bytes 0, 1, 2, ... as a writer left them.
+// Data bytes that differ from their neighbours, so that a shifted or cut sample shows.
 Bytes counting(std::size_t count) {
   Bytes b;
   for (std::size_t i = 0; i < count; ++i) b.push_back(std::uint8_t(i * 7 + 1));

@@ -39,6 +39,14 @@ QByteArray corpus(const QString& name) {
   return file.readAll();
 }
 
+// 16-bit mono sound of `fileSize` bytes whose data chunk, as a writer to a
+// pipe leaves it, does not say how long it is.
+QByteArray streamed(qint64 fileSize) {
+  QByteArray bytes = patched(wave(16, 1, 22050, 0), 40, 0x7FFFF000u);
+  bytes.resize(fileSize, '\x10');
+  return bytes;
+}
+
 // What stands at a game file's place instead of a plain file.
 enum class Stand { Folder, Pipe, EndlessDevice };
 
@@ -78,6 +86,7 @@ class ResilienceTest : public QObject {
   void soundLogShowsEachStart();
   void onlyPlainFilesAreRead_data();
   void onlyPlainFilesAreRead();
+  void tooLargeSound_data();
   void tooLargeSound();
   void roughPlay_data();
   void roughPlay();
@@ -241,6 +250,14 @@ void ResilienceTest::playableSoundReachesTheDevice_data() {
   QTest::newRow("odd list, then junk, twice") << corpus("wave/wav_qt_findchunk_spin.wav") << 2;
   QTest::newRow("odd list, then an empty chunk") << corpus("wave/wav_qt_spin_min69.wav") << 2;
   QTest::newRow("the game's turn-up sound") << corpus("wave/turn_up.wav") << 3968;
+
+  // Written by common tools.
+  QTest::newRow("extensible, 12 valid bits in 16")
+      << corpus("wave/wav_ext_16in16_valid12.wav") << 1554;
+  QTest::newRow("written to a pipe") << corpus("wave/wav_sox_stdout_streamed.wav") << 2206;
+  // Data to the end of the file, as long as a sound file may be.
+  QTest::newRow("written to a pipe, as long as allowed")
+      << streamed(trinero::kMaxSoundBytes) << int(trinero::kMaxSoundBytes - 44);
 }
 
 void ResilienceTest::playableSoundReachesTheDevice() {
@@ -358,14 +375,25 @@ void ResilienceTest::onlyPlainFilesAreRead() {
   QCOMPARE(w.errors, QStringList{error});
 }
 
+void ResilienceTest::tooLargeSound_data() {
+  QTest::addColumn<QByteArray>("head");
+  QTest::addColumn<qint64>("fileSize");
+  QTest::newRow("a terabyte") << wave(16, 1, 22050) << (qint64(1) << 40);  // sparse
+  // Its data would run to the end of the file.
+  QTest::newRow("written to a pipe, a byte too long")
+      << streamed(1000) << qint64(trinero::kMaxSoundBytes + 1);
+}
+
 // A sound file longer than any effect is refused after reading just past
 // the cap, however long it is.
 void ResilienceTest::tooLargeSound() {
+  QFETCH(QByteArray, head);
+  QFETCH(qint64, fileSize);
   WindowInFolder w;
   QFile file(w.folder.filePath(QStringLiteral("date/se/ok.wav")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(16, 1, 22050));
-  QVERIFY(file.resize(qint64(1) << 40));  // a terabyte, sparse
+  file.write(head);
+  QVERIFY(file.resize(fileSize));
   file.close();
   w.open();
   QCOMPARE(w.errors,

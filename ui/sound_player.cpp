@@ -8,8 +8,6 @@ namespace trinero {
 
 namespace {
 
-constexpr qint64 kMaxSoundBytes = 16 * 1024 * 1024;  // a short effect, never more
-
 // What the error box says of a file that is no playable sound.
 QString problemText(WaveProblem problem) {
   switch (problem) {
