@@ -39,6 +39,14 @@ QByteArray corpus(const QString& name) {
   return file.readAll();
 }
 
+// 16-bit mono sound of `fileSize` bytes whose data chunk, as a writer to a
+// pipe leaves it, does not say how long it is.
+QByteArray streamed(qint64 fileSize) {
+  QByteArray bytes = patched(wave(16, 1, 22050, 0), 40, 0x7FFFF000u);
+  bytes.resize(fileSize, '\x10');
+  return bytes;
+}
+
 // What stands at a game file's place instead of a plain file.
 enum class Stand { Folder, Pipe, EndlessDevice };
 
@@ -79,6 +87,7 @@ class ResilienceTest : public QObject {
   void restingDeviceWakesForTheNextSound();
   void onlyPlainFilesAreRead_data();
   void onlyPlainFilesAreRead();
+  void tooLargeSound_data();
   void tooLargeSound();
   void roughPlay_data();
   void roughPlay();
@@ -113,7 +122,8 @@ void ResilienceTest::damagedPicture_data() {
   QTest::newRow("RLE8 top-down") << patched(rle, 22, quint32(-105)) << kInvalid;
   QByteArray overlong = rle;
   const int pixelStart = quint8(rle[10]);
-  overlong[pixelStart] = char(90);  // a first run of 90 pixels: one past the row's end
+  // A first run of 93 pixels: one past the row's padding, which may take 92.
+  overlong[pixelStart] = char(93);
   QTest::newRow("RLE8 run past the row") << overlong << kInvalid;
   QTest::newRow("bit field mask with a hole")
       << bitmap(testPicture(), {32, 40, 3, false, {0xF0F000u, 0x00000Fu, 0x0F0000u}}) << kInvalid;
@@ -241,6 +251,14 @@ void ResilienceTest::playableSoundReachesTheDevice_data() {
   QTest::newRow("odd list, then junk, twice") << corpus("wave/wav_qt_findchunk_spin.wav") << 2;
   QTest::newRow("odd list, then an empty chunk") << corpus("wave/wav_qt_spin_min69.wav") << 2;
   QTest::newRow("the game's turn-up sound") << corpus("wave/turn_up.wav") << 3968;
+
+  // Written by common tools.
+  QTest::newRow("extensible, 12 valid bits in 16")
+      << corpus("wave/wav_ext_16in16_valid12.wav") << 1554;
+  QTest::newRow("written to a pipe") << corpus("wave/wav_sox_stdout_streamed.wav") << 2206;
+  // Data to the end of the file, as long as a sound file may be.
+  QTest::newRow("written to a pipe, as long as allowed")
+      << streamed(trinero::kMaxSoundBytes) << int(trinero::kMaxSoundBytes - 44);
 }
 
 void ResilienceTest::playableSoundReachesTheDevice() {
@@ -248,7 +266,7 @@ void ResilienceTest::playableSoundReachesTheDevice() {
   QFETCH(int, sampleBytes);
   const trinero::WaveRead read = trinero::readWave(
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  QVERIFY2(read.sound, read.problem.c_str());
+  QVERIFY2(read.sound, qPrintable(QString::number(int(read.problem))));
   QCOMPARE(int(read.sound->samples.size()), sampleBytes);
 
   QTemporaryDir folder;
@@ -383,14 +401,25 @@ void ResilienceTest::onlyPlainFilesAreRead() {
   QCOMPARE(w.errors, QStringList{error});
 }
 
+void ResilienceTest::tooLargeSound_data() {
+  QTest::addColumn<QByteArray>("head");
+  QTest::addColumn<qint64>("fileSize");
+  QTest::newRow("a terabyte") << wave(16, 1, 22050) << (qint64(1) << 40);  // sparse
+  // Its data would run to the end of the file.
+  QTest::newRow("written to a pipe, a byte too long")
+      << streamed(1000) << qint64(trinero::kMaxSoundBytes + 1);
+}
+
 // A sound file longer than any effect is refused after reading just past
 // the cap, however long it is.
 void ResilienceTest::tooLargeSound() {
+  QFETCH(QByteArray, head);
+  QFETCH(qint64, fileSize);
   WindowInFolder w;
   QFile file(w.folder.filePath(QStringLiteral("date/se/ok.wav")));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(16, 1, 22050));
-  QVERIFY(file.resize(qint64(1) << 40));  // a terabyte, sparse
+  file.write(head);
+  QVERIFY(file.resize(fileSize));
   file.close();
   w.open();
   QCOMPARE(w.errors,

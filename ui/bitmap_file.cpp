@@ -3,6 +3,7 @@
 // the file did not give.
 #include "ui/bitmap_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t kFileHeader = 14;
 constexpr std::size_t kCoreHeader = 12;  // the old OS/2 header with 16-bit sizes
 constexpr std::size_t kInfoHeader = 40;
+// The later OS/2 header: its run-length kinds are the same, its kind 3 is no bit fields.
+constexpr std::size_t kOs2Header = 64;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 // The bytes of the file, read only through bounds-checked accessors.
@@ -87,7 +90,7 @@ BitmapProblem readHeader(const Bytes& file, Header& h) {
   h.infoSize = file.u32(kFileHeader);
   const bool core = h.infoSize == kCoreHeader;
   const bool known = core || h.infoSize == kInfoHeader || h.infoSize == 52 || h.infoSize == 56 ||
-                     h.infoSize == 108 || h.infoSize == 124;
+                     h.infoSize == kOs2Header || h.infoSize == 108 || h.infoSize == 124;
   if (!known || !file.has(kFileHeader, h.infoSize)) return BitmapProblem::Invalid;
 
   std::int64_t width = 0, height = 0;
@@ -114,10 +117,10 @@ BitmapProblem readHeader(const Bytes& file, Header& h) {
   if (planes != 1) return BitmapProblem::Invalid;
   const bool bitsKnown =
       h.bits == 1 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 || h.bits == 32;
-  const bool compressionFits = h.compression == kRgb ||
-                               (h.compression == kRle8 && h.bits == 8 && !h.topDown) ||
-                               (h.compression == kRle4 && h.bits == 4 && !h.topDown) ||
-                               (h.compression == kBitFields && (h.bits == 16 || h.bits == 32));
+  const bool compressionFits =
+      h.compression == kRgb || (h.compression == kRle8 && h.bits == 8 && !h.topDown) ||
+      (h.compression == kRle4 && h.bits == 4 && !h.topDown) ||
+      (h.compression == kBitFields && (h.bits == 16 || h.bits == 32) && h.infoSize != kOs2Header);
   if (!bitsKnown || !compressionFits) return BitmapProblem::Invalid;
 
   std::size_t at = kFileHeader + h.infoSize;
@@ -145,7 +148,14 @@ BitmapProblem readHeader(const Bytes& file, Header& h) {
 
   if (h.bits <= 8) {
     const std::uint32_t most = 1u << h.bits;
-    const std::uint32_t count = h.colorsUsed == 0 ? most : h.colorsUsed;
+    std::uint32_t count = h.colorsUsed == 0 ? most : h.colorsUsed;
+    if (core) {
+      // The old header has no count of colours: its palette is what lies
+      // between the header and the pixels, a full one at most. An index past
+      // it is refused with the pixels.
+      if (h.pixelStart < at) return BitmapProblem::Invalid;
+      count = static_cast<std::uint32_t>(std::min<std::size_t>(most, (h.pixelStart - at) / 3));
+    }
     if (count > most) return BitmapProblem::Invalid;
     const std::size_t entry = core ? 3 : 4;
     if (!file.has(at, count * entry)) return BitmapProblem::Invalid;
@@ -204,17 +214,22 @@ bool decodeUncompressed(const Bytes& file, const Header& h, Canvas& canvas) {
 }
 
 // Run-length data: every run and escape stays inside the picture and the
-// file, and the data must end with its end-of-bitmap mark. Places the runs
+// file, and the data must end with its end-of-bitmap mark. A run may reach
+// into the row's padding, as far as an uncompressed row would lie (encoders
+// run a row out to its stride); those pixels are not shown. Places the runs
 // skip show the palette's first colour.
 bool decodeRunLength(const Bytes& file, const Header& h, Canvas& canvas) {
   if (h.palette.empty()) return false;
   const bool four = h.compression == kRle4;
+  const std::size_t room = (std::size_t{kPictureWidth} * h.bits + 31) / 32 * 32 / h.bits;
   for (std::size_t row = 0; row < kPictureHeight; ++row) {
     for (std::size_t x = 0; x < kPictureWidth; ++x) canvas.set(x, row, h.palette[0]);
   }
-  const auto colour = [&](std::uint32_t index, std::uint32_t& out) {
+  // Pixel x of the row, when it is inside the picture.
+  const auto put = [&](std::size_t x, std::size_t row, std::uint32_t index) {
+    if (x >= kPictureWidth) return true;
     if (index >= h.palette.size()) return false;
-    out = h.palette[index];
+    canvas.set(x, row, h.palette[index]);
     return true;
   };
 
@@ -224,12 +239,9 @@ bool decodeRunLength(const Bytes& file, const Header& h, Canvas& canvas) {
     const std::uint32_t count = file.u8(at), value = file.u8(at + 1);
     at += 2;
     if (count > 0) {  // a run of one index, or of two alternating ones
-      if (row >= kPictureHeight || count > kPictureWidth - x) return false;
+      if (row >= kPictureHeight || count > room - x) return false;
       for (std::uint32_t i = 0; i < count; ++i, ++x) {
-        const std::uint32_t index = four ? (i % 2 == 0 ? value >> 4 : value & 0x0Fu) : value;
-        std::uint32_t c = 0;
-        if (!colour(index, c)) return false;
-        canvas.set(x, row, c);
+        if (!put(x, row, four ? (i % 2 == 0 ? value >> 4 : value & 0x0Fu) : value)) return false;
       }
     } else if (value == 0) {  // end of line
       x = 0;
@@ -241,16 +253,13 @@ bool decodeRunLength(const Bytes& file, const Header& h, Canvas& canvas) {
       x += file.u8(at);
       row += file.u8(at + 1);
       at += 2;
-      if (x > kPictureWidth || row > kPictureHeight) return false;
+      if (x > room || row > kPictureHeight) return false;
     } else {  // `value` indices as they stand, padded to a whole word
       const std::size_t bytes = four ? (value + 1) / 2 : value;
-      if (row >= kPictureHeight || value > kPictureWidth - x || !file.has(at, bytes)) return false;
+      if (row >= kPictureHeight || value > room - x || !file.has(at, bytes)) return false;
       for (std::uint32_t i = 0; i < value; ++i, ++x) {
         const std::uint32_t byte = file.u8(at + (four ? i / 2 : i));
-        const std::uint32_t index = four ? (i % 2 == 0 ? byte >> 4 : byte & 0x0Fu) : byte;
-        std::uint32_t c = 0;
-        if (!colour(index, c)) return false;
-        canvas.set(x, row, c);
+        if (!put(x, row, four ? (i % 2 == 0 ? byte >> 4 : byte & 0x0Fu) : byte)) return false;
       }
       at += bytes + bytes % 2;
     }

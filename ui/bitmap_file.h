@@ -21,8 +21,10 @@ enum class BitmapProblem {
 // checked before it is used, the size first: a bitmap that claims to be huge is
 // refused before anything else is read. Every pixel comes from the file; a
 // bitmap whose pixel data ends early, or starts inside its own headers or
-// palette, is refused. Reads uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps
-// (bottom-up or top-down), bit fields, and 8 and 4-bit run-length compression.
+// palette, is refused, and so is an index past the palette. Reads uncompressed
+// 1, 4, 8, 16, 24 and 32-bit bitmaps (bottom-up or top-down), bit fields, and
+// 8 and 4-bit run-length compression, with the Windows headers, the old OS/2
+// header (whose palette may be short) and the later 64-byte OS/2 header.
 // When the answer is not None, `pixels` holds nothing of use.
 BitmapProblem decodeCardBitmap(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels);
 

@@ -7,8 +7,33 @@
 namespace trinero {
 
 namespace {
-constexpr qint64 kMaxSoundBytes = 16 * 1024 * 1024;  // a short effect, never more
+
+// What the error box says of a file that is no playable sound.
+QString problemText(WaveProblem problem) {
+  switch (problem) {
+    case WaveProblem::None:
+      break;
+    case WaveProblem::NotWave:
+      return QStringLiteral("WAVE 形式のサウンドではありません");
+    case WaveProblem::BrokenFormat:
+      return QStringLiteral("サウンドの形式情報が壊れています");
+    case WaveProblem::TwoFormats:
+      return QStringLiteral("サウンドの形式情報が二つあります");
+    case WaveProblem::NoFormat:
+      return QStringLiteral("サウンドの形式情報がありません");
+    case WaveProblem::Unplayable:
+      return QStringLiteral("再生できないサウンド形式です");
+    case WaveProblem::CutShort:
+      return QStringLiteral("サウンドのデータが途中で切れています");
+    case WaveProblem::Empty:
+      return QStringLiteral("サウンドのデータが空です");
+    case WaveProblem::NoData:
+      return QStringLiteral("サウンドのデータがありません");
+  }
+  return {};
 }
+
+}  // namespace
 
 SoundPlayer::SoundPlayer(const char* name, QString path, SoundOutput& output, QObject* parent)
     : QObject(parent), path_(std::move(path)), output_(output) {
@@ -31,7 +56,7 @@ void SoundPlayer::open() {
                            static_cast<std::size_t>(file.bytes.size()));
   if (!read.sound) {
     throw PlatformError(QStringLiteral("サウンド ファイル %1 を開けません: %2")
-                            .arg(path_, QString::fromStdString(read.problem)));
+                            .arg(path_, problemText(read.problem)));
   }
   sound_ = output_.add(std::move(*read.sound), objectName().toStdString());
 }

@@ -9,6 +9,9 @@
 
 namespace trinero {
 
+// The most bytes a sound file may have: a short effect, never more.
+inline constexpr qint64 kMaxSoundBytes = 16 * 1024 * 1024;
+
 class SoundPlayer : public QObject {
  public:
   SoundPlayer(const char* name, QString path, SoundOutput& output, QObject* parent);

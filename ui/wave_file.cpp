@@ -1,7 +1,9 @@
 // wave_file.cpp: a small RIFF/WAVE reader that trusts no size in the file.
 #include "ui/wave_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace trinero {
 
@@ -15,14 +17,8 @@ constexpr int kMinRate = 8000, kMaxRate = 192000;
 constexpr std::uint8_t kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-const char* const kNotWave = "WAVE 形式のサウンドではありません";
-const char* const kBrokenFormat = "サウンドの形式情報が壊れています";
-const char* const kTwoFormats = "サウンドの形式情報が二つあります";
-const char* const kNoFormat = "サウンドの形式情報がありません";
-const char* const kUnplayable = "再生できないサウンド形式です";
-const char* const kCutShort = "サウンドのデータが途中で切れています";
-const char* const kEmpty = "サウンドのデータが空です";
-const char* const kNoData = "サウンドのデータがありません";
+// The sizes a writer to a pipe puts in a data chunk whose length it cannot know.
+constexpr std::uint32_t kStreamedSizes[] = {0x7FFFF000u, 0xFFFFFFFFu};
 
 // Little-endian fields; callers have checked that the bytes are there.
 std::uint32_t u16(const std::uint8_t* b) {
@@ -32,13 +28,13 @@ std::uint32_t u32(const std::uint8_t* b) {
   return u16(b) | u16(b + 2) << 16;
 }
 
-WaveRead bad(const char* problem) {
+WaveRead bad(WaveProblem problem) {
   return {std::nullopt, problem};
 }
 
 // The format chunk's body, or the problem with it.
-const char* readFormat(const std::uint8_t* body, std::size_t size, WaveSound& sound) {
-  if (size < kPlainFormat) return kBrokenFormat;
+WaveProblem readFormat(const std::uint8_t* body, std::size_t size, WaveSound& sound) {
+  if (size < kPlainFormat) return WaveProblem::BrokenFormat;
   const std::uint32_t tag = u16(body);
   sound.channels = static_cast<int>(u16(body + 2));
   const std::uint32_t rate = u32(body + 4);
@@ -46,29 +42,32 @@ const char* readFormat(const std::uint8_t* body, std::size_t size, WaveSound& so
   sound.bitsPerSample = static_cast<int>(u16(body + 14));
   if (tag == kFormatExtensible) {
     // Extensible PCM is plain PCM with more words: all of them must agree.
-    if (size < kExtensibleFormat || u16(body + 16) < kExtensibleFormat - 18) return kBrokenFormat;
+    if (size < kExtensibleFormat || u16(body + 16) < kExtensibleFormat - 18)
+      return WaveProblem::BrokenFormat;
+    // Fewer valid bits than the container holds: the samples play whole, at
+    // the container's size.
     const std::uint32_t validBits = u16(body + 18);
-    if (validBits != static_cast<std::uint32_t>(sound.bitsPerSample) ||
+    if (validBits == 0 || validBits > static_cast<std::uint32_t>(sound.bitsPerSample) ||
         std::memcmp(body + 24, kPcmGuid, sizeof kPcmGuid) != 0) {
-      return kUnplayable;
+      return WaveProblem::Unplayable;
     }
   } else if (tag != kFormatPcm) {
-    return kUnplayable;
+    return WaveProblem::Unplayable;
   }
   const bool bitsOk = sound.bitsPerSample == 8 || sound.bitsPerSample == 16;
   if (!bitsOk || sound.channels < 1 || sound.channels > 2 || rate < kMinRate || rate > kMaxRate ||
       blockAlign != static_cast<std::uint32_t>(sound.channels * sound.bitsPerSample / 8)) {
-    return kUnplayable;
+    return WaveProblem::Unplayable;
   }
   sound.sampleRate = static_cast<int>(rate);
-  return nullptr;
+  return WaveProblem::None;
 }
 
 }  // namespace
 
 WaveRead readWave(const std::uint8_t* data, std::size_t size) {
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-    return bad(kNotWave);
+    return bad(WaveProblem::NotWave);
   }
   WaveSound sound;
   bool haveFormat = false;
@@ -79,17 +78,24 @@ WaveRead readWave(const std::uint8_t* data, std::size_t size) {
     const std::size_t body = at + 8;
     const std::size_t left = size - body;
     if (std::memcmp(id, "fmt ", 4) == 0) {
-      if (haveFormat) return bad(kTwoFormats);
-      if (chunk > left) return bad(kBrokenFormat);
-      if (const char* problem = readFormat(data + body, chunk, sound)) return bad(problem);
+      if (haveFormat) return bad(WaveProblem::TwoFormats);
+      if (chunk > left) return bad(WaveProblem::BrokenFormat);
+      const WaveProblem problem = readFormat(data + body, chunk, sound);
+      if (problem != WaveProblem::None) return bad(problem);
       haveFormat = true;
     } else if (std::memcmp(id, "data", 4) == 0) {
-      if (!haveFormat) return bad(kNoFormat);
-      if (chunk > left) return bad(kCutShort);
+      if (!haveFormat) return bad(WaveProblem::NoFormat);
+      std::size_t length = chunk;
+      if (length > left) {
+        const bool streamed = std::find(std::begin(kStreamedSizes), std::end(kStreamedSizes),
+                                        chunk) != std::end(kStreamedSizes);
+        if (!streamed) return bad(WaveProblem::CutShort);
+        length = left;
+      }
       const std::size_t frame =
           static_cast<std::size_t>(sound.channels) * (sound.bitsPerSample / 8);
-      const std::size_t whole = chunk / frame * frame;  // a last partial frame is left out
-      if (whole == 0) return bad(kEmpty);
+      const std::size_t whole = length / frame * frame;  // a last partial frame is left out
+      if (whole == 0) return bad(WaveProblem::Empty);
       const std::uint8_t* pcm = data + body;
       sound.samples.resize(whole);
       if (sound.bitsPerSample == 16) {
@@ -109,7 +115,7 @@ WaveRead readWave(const std::uint8_t* data, std::size_t size) {
       ++at;
     }
   }
-  return bad(haveFormat ? kNoData : kNoFormat);
+  return bad(haveFormat ? WaveProblem::NoData : WaveProblem::NoFormat);
 }
 
 }  // namespace trinero

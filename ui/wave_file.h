@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace trinero {
@@ -19,15 +18,31 @@ struct WaveSound {
   std::vector<std::uint8_t> samples;
 };
 
-// The sound, or what is wrong with the bytes, in the words of the error box.
+// What keeps a file from being one of the game's sounds; the window words it.
+enum class WaveProblem {
+  None,
+  NotWave,       // no RIFF/WAVE header
+  BrokenFormat,  // a format chunk cut short or inconsistent with itself
+  TwoFormats,
+  NoFormat,
+  Unplayable,  // not 8 or 16-bit PCM, mono or stereo, 8 to 192 kHz
+  CutShort,    // a data chunk longer than the file
+  Empty,       // not one whole frame of data
+  NoData,
+};
+
+// The sound, or what is wrong with the bytes.
 struct WaveRead {
   std::optional<WaveSound> sound;
-  std::string problem;  // UTF-8; set when there is no sound
+  WaveProblem problem = WaveProblem::None;  // set when there is no sound
 };
 
 // Checks the RIFF chunks one by one (with the pad byte after an odd-sized
-// chunk), takes exactly one format chunk, plain or extensible PCM, and the
-// first data chunk after it, cut to whole frames.
+// chunk), takes exactly one format chunk, plain or extensible PCM (played at
+// its container's size when fewer bits are valid), and the first data chunk
+// after it, cut to whole frames. A data chunk whose size says "unknown", as a
+// writer to a pipe leaves it, runs to the end of the bytes; the caller caps
+// how many bytes a sound may have.
 WaveRead readWave(const std::uint8_t* data, std::size_t size);
 
 }  // namespace trinero

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const trinero::WaveRead read = trinero::readWave(data, size);
   if (!read.sound) {
-    if (read.problem.empty()) std::abort();
+    if (read.problem == trinero::WaveProblem::None) std::abort();
     return 0;
   }
   const trinero::WaveSound& s = *read.sound;
