@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A bitmap of the card's size, written field by field.
-struct BitmapSpec {
+struct BitmapLayout {
   std::uint32_t header = 40;  // 12, 40, 64 or 108
   std::uint32_t bits = 8;
   std::uint32_t compression = 0;
@@ -118,7 +118,7 @@ struct BitmapSpec {
   std::size_t paletteRoom = 0;  // bytes between the palette and the pixels
 };
 
-Bytes writeBitmap(const BitmapSpec& s) {
+Bytes writeBitmap(const BitmapLayout& s) {
   const bool core = s.header == 12;
   const std::size_t entry = core ? 3 : 4;
   const std::size_t offset = 14 + s.header + s.palette.size() * entry + s.paletteRoom;
@@ -296,10 +296,10 @@ class CoreHeaderPalette : public ::testing::TestWithParam<CorePalette> {};
 
 TEST_P(CoreHeaderPalette, ShowsIndicesInsideItAndRefusesOthers) {
   const CorePalette& c = GetParam();
-  BitmapSpec spec{12, 8, 0, greys(c.entries), storedRows(c.picture)};
-  spec.paletteRoom = c.room;
+  BitmapLayout layout{12, 8, 0, greys(c.entries), storedRows(c.picture)};
+  layout.paletteRoom = c.room;
   BitmapProblem problem{};
-  const std::vector<std::uint32_t> pixels = decode(writeBitmap(spec), problem);
+  const std::vector<std::uint32_t> pixels = decode(writeBitmap(layout), problem);
   if (!c.shown) {
     EXPECT_EQ(problem, BitmapProblem::Invalid);
     return;
