@@ -152,14 +152,15 @@ def stop_sound_server(server, env):
 
 
 def record(procs, env, path):
-    """Records the null sink into path, raw 16-bit mono. The recorder needs
-    about a second before it delivers, and an idle null sink may not move its
-    monitor: silence keeps playing beside the game."""
+    """Records the null sink into path, raw 16-bit mono, and returns once the
+    recorder delivers (it needs about a second). An idle null sink may not move
+    its monitor: silence keeps playing beside the game."""
     out = open(path, "wb")
     procs.start(["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
                  "--channels=1", "--raw"], env=env, stdout=out)
     procs.start(["pacat", "--playback", "--format=s16le", "--rate=%d" % RATE, "--channels=1",
                  "--raw", "/dev/zero"], env=env)
+    wait_for(lambda: os.path.getsize(path) > 0, 30, "the recorder delivered nothing")
     return out
 
 

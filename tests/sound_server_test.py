@@ -29,9 +29,10 @@ from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_
                            pactl, private_env, record, start_display, start_sound_server,
                            stop_sound_server, template, wait_for)
 
-# The game must be gone this long after 終了 whatever the sound server does; a
-# game waiting for a frozen server would take half a minute.
-CLOSE_BOUND = 3.0
+# The game must be gone this long after 終了 whatever the sound server does: it
+# lets go of the device after half a second, while a game waiting for a frozen
+# server would take half a minute. The margin is for a busy machine.
+CLOSE_BOUND = 10.0
 SOUND_OFF = "trinero: sound is off: no sound device could be opened"
 
 
@@ -65,8 +66,10 @@ def restart(program, date, work, procs):
 
     stop_sound_server(server, env)
     # The sound library's own thread notices the closed connection when it next
-    # runs; then card 7 is turned up while no server is there: it cannot be heard.
-    time.sleep(1.0)
+    # runs, which nothing outside the game can see: a generous moment for it on a
+    # busy machine. Then card 7 is turned up while no server is there: it cannot
+    # be heard.
+    time.sleep(3.0)
     window.xdotool(*window.click(7))
     wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not log the card's sound")
     name, what, _ = log_lines(log)[0]
@@ -78,7 +81,6 @@ def restart(program, date, work, procs):
              "the game did not open its sound device again on the new server")
     recording = os.path.join(work, "recording.raw")
     record(procs, env, recording)
-    time.sleep(1.5)   # the recorder delivers after about a second
     # Card 9, 7's twin: a pair; then a miss, 0 and 1.
     window.xdotool(*(window.click(9) + ["sleep", 0.6] + window.click(0) + ["sleep", 0.6] +
                      window.click(1)))

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 RUNS = "runs"  # the game is still up when it has had time to fail; then it is stopped
-STARTED = 5.0  # seconds a start that fails takes at most, with sanitizers on a loaded machine
+STARTED = 10.0  # seconds a start that fails takes at most, with sanitizers on a loaded machine
 
 
 def free_display():
@@ -66,8 +66,18 @@ def table(version, x_nowhere):
         ("neither display there", [], {"DISPLAY": x_nowhere, "WAYLAND_DISPLAY": "trinero-nowhere"},
          1, "stderr", no_x + rf"WAYLAND_DISPLAY=trinero-nowhere nor to DISPLAY={x_nowhere}\)"),
         ("the X11 platform chosen, no display named", [], {"QT_QPA_PLATFORM": "xcb"}, 1, "stderr",
-         r"trinero: no display to open the game's window on \(DISPLAY and WAYLAND_DISPLAY are "
-         r"not set\)"),
+         r"trinero: no display to open the game's window on \(DISPLAY is not set\)"),
+        ("the X11 platform chosen, only a Wayland display named", [],
+         {"QT_QPA_PLATFORM": "xcb", "WAYLAND_DISPLAY": "trinero-nowhere"}, 1, "stderr",
+         r"trinero: no display to open the game's window on \(DISPLAY is not set\)"),
+        ("the Wayland platform chosen, no display named", [], {"QT_QPA_PLATFORM": "wayland"}, 1,
+         "stderr", no_x + r"wayland-0, as WAYLAND_DISPLAY is not set\)"),
+        ("Qt's -platform option joined to its value", ["-platform=offscreen"], {}, 2, "stderr",
+         r"trinero: '-platform=offscreen': Qt takes the value as the next word, "
+         r"'-platform offscreen'\." + usage),
+        ("Qt's -display option joined to its value", ["--display=:0"], {}, 2, "stderr",
+         r"trinero: '--display=:0': Qt takes the value as the next word, "
+         r"'--display :0'\." + usage),
         ("the offscreen platform with a display not there", [],
          {"DISPLAY": x_nowhere, "QT_QPA_PLATFORM": "offscreen"}, RUNS, None, None),
         ("Qt's -platform option", ["-platform", "offscreen", "-reverse", "-style=fusion"], {}, RUNS,

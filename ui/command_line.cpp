@@ -5,7 +5,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace trinero {
 namespace {
@@ -28,6 +32,27 @@ const char* const kQtOptionsWithValue[] = {"platform",
                                            "stylesheet",
                                            "qmljsdebugger"};
 const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
+// Of those, the ones Qt also reads as "-name=value"; the rest only as two words.
+const char* const kQtJoinedValues[] = {"style", "qmljsdebugger"};
+
+// A Qt option written as "-platform=xcb", which the parser would take but Qt
+// itself would not: the game would then start on a window system nobody chose.
+std::optional<QString> joinedQtValue(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QStringLiteral("--")) break;
+    const qsizetype equals = argument.indexOf(u'=');
+    if (!argument.startsWith(u'-') || equals < 0) continue;
+    const QString name = argument.left(equals).remove(QRegularExpression(QStringLiteral("^--?")));
+    const auto named = [&](const char* option) { return name == QLatin1String(option); };
+    if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), named) &&
+        std::none_of(std::begin(kQtJoinedValues), std::end(kQtJoinedValues), named)) {
+      return QStringLiteral("'%1': Qt takes the value as the next word, '%2 %3'.")
+          .arg(argument, argument.left(equals), argument.mid(equals + 1));
+    }
+  }
+  return std::nullopt;
+}
 
 const char kDescription[] =
     "トリネロ！神経衰弱 (Trinero! Concentration): twenty cards, ten pictures; turn up\n"
@@ -40,6 +65,8 @@ const char kEnvironment[] =
     "Environment:\n"
     "  TRINERO_SOUND_LOG=1                 Write a line to standard error for every\n"
     "                                      sound started, with its moment.\n"
+    "  ALSOFT_LOGLEVEL=3                   Let the sound library say why there is\n"
+    "                                      no sound (its messages are off otherwise).\n"
     "  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1  Tell a screen reader the table even when\n"
     "                                      the desktop does not say that one runs.\n"
     "  QT_QPA_PLATFORM=wayland|xcb         The window system: Wayland or X11.\n";
@@ -90,6 +117,9 @@ CommandLine readCommandLine(const QStringList& arguments, const QString& version
     line.play = false;
     line.text = QStringLiteral("trinero %1\n").arg(version);
     return line;
+  } else if (const std::optional<QString> joined = joinedQtValue(arguments)) {
+    line.play = false;
+    line.text = usageError(*joined);
   } else if (!parser.positionalArguments().isEmpty()) {
     line.play = false;
     line.text = usageError(

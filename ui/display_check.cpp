@@ -86,13 +86,18 @@ bool waylandAnswers(const QByteArray& name) {
 // display answers (then Qt's trouble is another, and Qt's message stands).
 std::optional<QString> unreachable(const CommandLine& line) {
   const Candidates candidates = candidatesOf(chosenPlatform(line));
-  QStringList tried;
+  QStringList tried, unset;
   if (candidates.wayland) {
-    QByteArray name = qgetenv("WAYLAND_DISPLAY");
-    if (name.isEmpty() && !chosenPlatform(line).isEmpty()) name = "wayland-0";
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
     if (!name.isEmpty()) {
       if (waylandAnswers(name)) return std::nullopt;
       tried << QStringLiteral("WAYLAND_DISPLAY=%1").arg(QString::fromLocal8Bit(name));
+    } else if (!chosenPlatform(line).isEmpty()) {
+      // Wayland chosen by name: its client library falls back to wayland-0.
+      if (waylandAnswers("wayland-0")) return std::nullopt;
+      tried << QStringLiteral("wayland-0, as WAYLAND_DISPLAY is not set");
+    } else {
+      unset << QStringLiteral("WAYLAND_DISPLAY");
     }
   }
   if (candidates.x11) {
@@ -103,10 +108,16 @@ std::optional<QString> unreachable(const CommandLine& line) {
       tried << QStringLiteral("%1%2").arg(
           byOption ? QStringLiteral("-display ") : QStringLiteral("DISPLAY="),
           QString::fromLocal8Bit(name));
+    } else {
+      unset.prepend(QStringLiteral("DISPLAY"));
     }
   }
   if (!candidates.x11 && !candidates.wayland) return std::nullopt;
-  if (tried.isEmpty()) return QString::fromLatin1(kNoneNamed);
+  if (tried.isEmpty()) {
+    return QStringLiteral("trinero: no display to open the game's window on (%1 %2 not set)\n")
+        .arg(unset.join(QStringLiteral(" and ")),
+             unset.size() > 1 ? QStringLiteral("are") : QStringLiteral("is"));
+  }
   return QStringLiteral(
              "trinero: no display could be opened for the game's window (could not connect to "
              "%1)\n")

@@ -8,6 +8,7 @@
 #include "ui/display_check.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
+#include "ui/sound_output.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no display, so the arguments come first.
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::fputs(missing.toLocal8Bit().constData(), stderr);
     return 1;
   }
+  trinero::SoundOutput::prepareProcess();  // before any other thread runs
   trinero::DisplayWatch watch(line);
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   watch.opened();

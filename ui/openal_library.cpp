@@ -74,9 +74,14 @@ const OpenAl* load() {
 }  // namespace
 
 bool quietSoundLibraries() {
-  if (qEnvironmentVariableIsSet("ALSOFT_LOGLEVEL")) return false;
-  qputenv("ALSOFT_LOGLEVEL", "0");  // read once, when the library starts
-  return true;
+  // Decided once, by the first call: the program's entry makes it before any
+  // other thread runs, as setting the environment later could race a reader.
+  static const bool quiet = [] {
+    if (qEnvironmentVariableIsSet("ALSOFT_LOGLEVEL")) return false;
+    qputenv("ALSOFT_LOGLEVEL", "0");  // read once, when the library starts
+    return true;
+  }();
+  return quiet;
 }
 
 const OpenAl* loadOpenAl(bool quiet) {

@@ -40,8 +40,8 @@ struct OpenAl {
 // Keeps the sound library's own messages, and those of ALSA below it, off the
 // player's terminal: the game says in one line of its own when sound is off.
 // A player who set ALSOFT_LOGLEVEL gets the library's messages as asked.
-// Call on the game's thread before the first loadOpenAl(); returns whether the
-// libraries are to be quiet, for loadOpenAl.
+// The first call decides, best before any other thread runs; later calls give
+// the same answer. Returns whether the libraries are to be quiet, for loadOpenAl.
 bool quietSoundLibraries();
 
 // Loads the library once, on first use, from any thread; null when it is

@@ -63,6 +63,8 @@ void endAtExitIfAbandonedWorkerWaits() {
 #if defined(__GLIBC__)
     on_exit([](int status, void*) { endIfAbandonedWorkerWaits(status); }, nullptr);
 #else
+    // Without on_exit the status is not known here; the game itself always
+    // ends with 0.
     std::atexit([] { endIfAbandonedWorkerWaits(EXIT_SUCCESS); });
 #endif
   });
@@ -117,6 +119,7 @@ class SoundOutput::Worker {
     ALuint source = 0;
   };
 
+  bool closingAsked() const;
   void handle(const Request& request);
   void play(const Request& request);
   int answer(const Request& request);
@@ -176,8 +179,13 @@ void SoundOutput::Worker::run() {
     requests.swap(shared_->requests);
     entries_ = shared_->entries;
     lock.unlock();
-    for (const Request& request : requests) handle(request);
-    keepUp();
+    // Closing asked meanwhile wins over the rest of the batch: nothing more may
+    // wait on a sound server once the game is on its way out.
+    for (const Request& request : requests) {
+      if (closingAsked()) break;
+      handle(request);
+    }
+    if (!closingAsked()) keepUp();
     lock.lock();
   }
   lock.unlock();
@@ -186,6 +194,11 @@ void SoundOutput::Worker::run() {
   shared_->closed = true;
   if (shared_->abandoned) --abandonedWorkers;
   shared_->toGame.notify_all();
+}
+
+bool SoundOutput::Worker::closingAsked() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->closing;
 }
 
 void SoundOutput::Worker::handle(const Request& request) {
@@ -211,7 +224,10 @@ void SoundOutput::Worker::play(const Request& request) {
   std::vector<ALuint> sources;
   std::vector<Sound> sounds;
   for (Sound sound : request.sounds) {
-    if (!load(sound)) continue;
+    if (!load(sound)) {
+      log(request.log, sound, "skipped", now);
+      continue;
+    }
     sources.push_back(slots_[static_cast<std::size_t>(sound)].source);
     sounds.push_back(sound);
   }
@@ -435,6 +451,10 @@ SoundOutput::Sound SoundOutput::add(WaveSound sound, std::string name) {
   std::lock_guard<std::mutex> lock(shared_->mutex);
   shared_->entries.push_back(std::move(entry));
   return static_cast<Sound>(shared_->entries.size() - 1);
+}
+
+void SoundOutput::prepareProcess() {
+  quietSoundLibraries();
 }
 
 void SoundOutput::startOpening() {

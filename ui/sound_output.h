@@ -24,6 +24,10 @@ class SoundOutput {
  public:
   using Sound = int;
 
+  // Settles, before any other thread runs, what the sound libraries read from
+  // the environment: the program's entry calls it first.
+  static void prepareProcess();
+
   SoundOutput();
   // Closes the device, waiting half a second at most: a sound server that
   // stopped answering can hold the worker inside the sound library for half a

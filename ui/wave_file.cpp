@@ -41,7 +41,8 @@ WaveProblem readFormat(const std::uint8_t* body, std::size_t size, WaveSound& so
   const std::uint32_t blockAlign = u16(body + 12);
   sound.bitsPerSample = static_cast<int>(u16(body + 14));
   if (tag == kFormatExtensible) {
-    // Extensible PCM is plain PCM with more words: all of them must agree.
+    // Extensible PCM is plain PCM with more words: they must agree with it,
+    // the valid bits within the container's.
     if (size < kExtensibleFormat || u16(body + 16) < kExtensibleFormat - 18)
       return WaveProblem::BrokenFormat;
     // Fewer valid bits than the container holds: the samples play whole, at
