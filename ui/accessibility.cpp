@@ -5,6 +5,11 @@
 #include "ui/accessibility.h"
 
 #include <QAccessible>
+#ifdef TRINERO_SESSION_BUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -335,8 +340,30 @@ void TableControl::doAction(const QString& action) {
   if (auto* form = dynamic_cast<TForm1*>(widget()->window())) form->Pnl_card_Click(widget());
 }
 
+// Qt 6.4 connects to the bus named in AT_SPI_BUS_ADDRESS but tells its accessibility
+// bridge so before the bridge listens: the game would be on the bus and show nothing.
+// When the session's accessibility bus is that same bus, the game reaches it the way
+// that works, through the session, as a screen reader meant it to.
+void reachTheBusThroughTheSession() {
+#ifdef TRINERO_SESSION_BUS
+  const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
+  if (named.isEmpty()) return;
+  QDBusConnection session = QDBusConnection::sessionBus();
+  const QString service = QStringLiteral("org.a11y.Bus");
+  if (!session.isConnected() || !session.interface()->isServiceRegistered(service)) return;
+  const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+      service, QStringLiteral("/org/a11y/bus"), service, QStringLiteral("GetAddress")));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  if (reply.arguments().first().toString() != QString::fromLocal8Bit(named)) return;
+  qunsetenv("AT_SPI_BUS_ADDRESS");
+  // Naming the bus asked for accessibility whatever the session's setting says.
+  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
 void installAccessibility() {
   static const bool installed = [] {
+    reachTheBusThroughTheSession();
     QAccessible::installFactory(tableFactory);
     return true;
   }();
