@@ -326,10 +326,11 @@ void AccessibilityTest::focusedAreaTellsTheGame() {
   QWidget* area = child(form, "ClientArea");
   QCOMPARE(form.focusWidget(), area);
   QAccessibleInterface* told = QAccessible::queryAccessibleInterface(area);
-  QCOMPARE(told->text(QAccessible::Name), QStringLiteral("トリネロ 神経衰弱"));
-  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("1Pの番 1P 0点 2P 0点"));
+  // Each ends in an ideographic space, after which a screen reader adds no full stop.
+  QCOMPARE(told->text(QAccessible::Name), QStringLiteral("トリネロ 神経衰弱\u3000"));
+  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("1Pの番 1P 0点 2P 0点\u3000"));
   playGame(form, 3);
-  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("2Pの勝ち 1P 3点 2P 7点"));
+  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("2Pの勝ち 1P 3点 2P 7点\u3000"));
   // It takes no key of its own: nothing on the table changes for one.
   QTest::keyClick(area, Qt::Key_Space);
   QTest::keyClick(area, Qt::Key_Return);

@@ -88,6 +88,8 @@ def allowed(text, fixed):
         index, row, column = (int(g) for g in match.group(1, 2, 3))
         place = ((index - 1) // COLUMNS + 1, (index - 1) % COLUMNS + 1)
         return 1 <= index <= CARDS and (row, column) == place
+    # What is spoken as a message ends in an ideographic space, for a pause.
+    text = text.removesuffix("\u3000")
     if SCORE.match(text) or MARKER.match(text) or STATUS.match(text) or text == AREA:
         return True
     return is_news(text)
@@ -545,7 +547,8 @@ def main():
                  *(f"{p + 1}P {n}点" for p, n in enumerate(view.scores))):
         check(not told or table.named(told), f"no name-change event told {told!r}")
     result = {"1P WIN": "1Pの勝ち", "2P WIN": "2Pの勝ち", "DRAW": "引き分け"}[view.banner]
-    check(any(told.endswith(result) for told in table.news_told), f"no notification told {result}")
+    check(any(told.rstrip("\u3000").endswith(result) for told in table.news_told),
+          f"no notification told {result}")
     print(f"2P game: {view.banner} {view.scores[0]} to {view.scores[1]}, markers {view.markers}; "
           f"{tries[0]} tries of 1P, {tries[1]} of 2P, {misses} misses")
 

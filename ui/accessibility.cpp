@@ -27,7 +27,14 @@ namespace {
 // must still be that event's.
 constexpr int kNotifications = 4;
 
+// How long a notification waits after a new deal.
+constexpr int kSettleMs = 1500;
+
 const QString kTitle = QStringLiteral("トリネロ 神経衰弱");
+// Ends what a screen reader speaks as a message. Orca puts a full stop after a final
+// letter or digit, and Japanese speech reads a full stop aloud ("ピリオド"); after an
+// ideographic space it puts none, and speech reads the space as the pause it is.
+const QString kSpokenEnd = QStringLiteral("\u3000");
 
 QString side(int player) {
   return QStringLiteral("%1P").arg(player + 1);
@@ -465,8 +472,9 @@ void TableAnnouncer::announce() {
   // The area around the table holds the focus: it tells the game and how it stands,
   // ready for a screen reader that comes later.
   if (controls.area) {
-    if (controls.area->accessibleName() != kTitle) controls.area->setAccessibleName(kTitle);
-    const QString status = tableStatus(now);
+    const QString title = kTitle + kSpokenEnd;
+    if (controls.area->accessibleName() != title) controls.area->setAccessibleName(title);
+    const QString status = tableStatus(now) + kSpokenEnd;
     if (controls.area->accessibleDescription() != status) {
       controls.area->setAccessibleDescription(status);
     }
@@ -475,6 +483,9 @@ void TableAnnouncer::announce() {
     first_ = true;
     return;
   }
+  // The news first: a screen reader overrun by the changes of a whole table at once
+  // (a new deal changes every card) drops what comes behind them.
+  if (seen) tell(describeChange(before, now), before, now);
   // A screen reader that has just come has been told nothing: every name is news.
   const QList<QWidget*> order = readingOrder(controls);
   for (int i = 0; i < order.size() && i < static_cast<int>(names_.size()); ++i) {
@@ -488,12 +499,14 @@ void TableAnnouncer::announce() {
     names_[i] = name;
   }
   first_ = false;
-  const QString news = seen ? describeChange(before, now) : QString();
-  if (news.isEmpty()) return;
+}
 
+void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
+                          const TableSnapshot& now) {
+  if (news.isEmpty()) return;
   auto* board = static_cast<AnnouncementBoard*>(board_.data());
   if (!board) {
-    board = new AnnouncementBoard(controls.table);
+    board = new AnnouncementBoard(view_.controls().table);
     board_ = board;
   }
   // An earlier notification no longer tells the number of a card that went face down
@@ -510,15 +523,35 @@ void TableAnnouncer::announce() {
   for (int p = 0; p < kCards; ++p) {
     if (now.cards[p].faceUp && !before.cards[p].faceUp) turnedUp << p;
   }
-  board->setText(next_, news, turnedUp);
-  QObject* note = board->note(next_);
+  showWaiting();
+  board->setText(next_, news + kSpokenEnd, turnedUp);
+  waiting_ = board->note(next_);
   next_ = (next_ + 1) % kNotifications;
+  // A new deal changes every card at once, and a screen reader overrun by changes drops
+  // the notifications among them: this one waits until it has taken them in.
+  if (now.deals != before.deals) {
+    settle_.start(kSettleMs);
+  } else {
+    showWaiting();
+  }
+}
+
+void TableAnnouncer::showWaiting() {
+  settle_.stop();
+  QObject* note = waiting_.data();
+  waiting_ = nullptr;
+  if (!note || !QAccessible::isActive()) return;
   // The name first, so that a screen reader that read this notification before
   // forgets its old text, then the showing that has it spoken.
   QAccessibleEvent renamed(note, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&renamed);
   QAccessibleEvent shown(note, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
+}
+
+TableAnnouncer::TableAnnouncer(const TableView& view) : view_(view) {
+  settle_.setSingleShot(true);
+  QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { showWaiting(); });
 }
 
 }  // namespace trinero

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 
 #include "ui/table_view.h"
@@ -57,17 +58,22 @@ QString describeChange(const TableSnapshot& before, const TableSnapshot& after);
 // those, and a toolkit can tell it a change of only one of them.
 class TableAnnouncer {
  public:
-  explicit TableAnnouncer(const TableView& view) : view_(view) {}
+  explicit TableAnnouncer(const TableView& view);
   void announce();
 
  private:
+  void tell(const QString& news, const TableSnapshot& before, const TableSnapshot& now);
+  void showWaiting();
+
   const TableView& view_;
   bool first_ = true;  // no name told yet to the screen reader now listening
   bool seen_ = false;  // last_ holds the table after an event
   TableSnapshot last_;
   std::array<QString, kCards + 2 * kPlayers + 1> names_{};
-  QPointer<QObject> board_;  // holds the notifications, under the table
-  int next_ = 0;             // the notification to use next
+  QPointer<QObject> board_;    // holds the notifications, under the table
+  int next_ = 0;               // the notification to use next
+  QPointer<QObject> waiting_;  // a notification not shown yet
+  QTimer settle_;
 };
 
 }  // namespace trinero
