@@ -379,13 +379,15 @@ class Table:
                 if card.enabled == (card.number is not None) or pressable != card.enabled:
                     return None
         again = self.read()
-        if again.state() != view.state():
-            return None
-        # What a notification still tells is a card that shows: one turned back again
-        # is told by none.
-        for p in again.news:
-            check(again.cards[p].number is not None, f"a notification tells face-down card {p}")
-        return again
+        return again if again.state() == view.state() else None
+
+    def forgotten(self):
+        """A settled table whose notifications tell no card that is face down: the game
+        forgets them a few seconds after the cards turn back."""
+        view = self.settled()
+        if view and all(view.cards[p].number is not None for p in view.news):
+            return view
+        return None
 
     def turn_up(self, p):
         """Presses card p and reads the number it shows, as the player hears it."""
@@ -539,6 +541,7 @@ def main():
     check(not view.up(), "a card is face up after the deal")
 
     view, tries, misses = table.play_two_players()
+    view = wait_for("the notifications to forget the cards turned back", table.forgotten)
     check(misses > 0 and tries[1] > 0, f"2P never played ({tries} tries, {misses} misses)")
     check_result(view)
     check(table.misses_read > 0, "no miss was read while it was on show")
@@ -566,6 +569,7 @@ def main():
     while table.person_try(view, computer_next=True):
         view = wait_for("1P to go on", table.settled)
     turned = table.computer_turn()
+    wait_for("the notifications to forget the cards turned back", table.forgotten)
     check(len(turned) >= 2, f"the computer turned {turned}")
     for p in turned:
         name = f"カード {p + 1} {p // COLUMNS + 1}行 {p % COLUMNS + 1}列 {deal[p] + 1}"

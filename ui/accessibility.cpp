@@ -27,8 +27,10 @@ namespace {
 // must still be that event's.
 constexpr int kNotifications = 4;
 
-// How long a notification waits after a new deal.
+// How long a notification waits after a new deal, and how long one that tells the
+// number of a card turned back is kept.
 constexpr int kSettleMs = 1500;
+constexpr int kForgetMs = 5000;
 
 const QString kTitle = QStringLiteral("トリネロ 神経衰弱");
 // Ends what a screen reader speaks as a message. Orca puts a full stop after a final
@@ -509,15 +511,10 @@ void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
     board = new AnnouncementBoard(view_.controls().table);
     board_ = board;
   }
-  // An earlier notification no longer tells the number of a card that went face down
-  // again: what a player saw, the player remembers.
-  for (int i = 0; i < kNotifications; ++i) {
-    const QList<int>& told = board->cards(i);
-    if (std::any_of(told.begin(), told.end(), [&](int p) { return !now.cards[p].faceUp; })) {
-      board->setText(i, {}, {});
-      QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&emptied);
-    }
+  // Cards turned face down again: the notifications that tell their numbers are
+  // forgotten soon, once a screen reader running late has surely spoken them.
+  for (int p = 0; p < kCards; ++p) {
+    if (before.cards[p].faceUp && !now.cards[p].faceUp) forget_.start(kForgetMs);
   }
   QList<int> turnedUp;
   for (int p = 0; p < kCards; ++p) {
@@ -549,9 +546,25 @@ void TableAnnouncer::showWaiting() {
   QAccessible::updateAccessibility(&shown);
 }
 
+// What a player saw, the player remembers; the table does not keep it written down.
+void TableAnnouncer::forgetTurnedBack() {
+  auto* board = static_cast<AnnouncementBoard*>(board_.data());
+  if (!board) return;
+  for (int i = 0; i < kNotifications; ++i) {
+    const QList<int>& told = board->cards(i);
+    if (std::any_of(told.begin(), told.end(), [&](int p) { return !view_.card(p).faceUp; })) {
+      board->setText(i, {}, {});
+      QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&emptied);
+    }
+  }
+}
+
 TableAnnouncer::TableAnnouncer(const TableView& view) : view_(view) {
   settle_.setSingleShot(true);
   QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { showWaiting(); });
+  forget_.setSingleShot(true);
+  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forgetTurnedBack(); });
 }
 
 }  // namespace trinero

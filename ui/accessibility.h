@@ -64,6 +64,7 @@ class TableAnnouncer {
  private:
   void tell(const QString& news, const TableSnapshot& before, const TableSnapshot& now);
   void showWaiting();
+  void forgetTurnedBack();
 
   const TableView& view_;
   bool first_ = true;  // no name told yet to the screen reader now listening
@@ -74,6 +75,7 @@ class TableAnnouncer {
   int next_ = 0;               // the notification to use next
   QPointer<QObject> waiting_;  // a notification not shown yet
   QTimer settle_;
+  QTimer forget_;
 };
 
 }  // namespace trinero
