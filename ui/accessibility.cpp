@@ -511,6 +511,8 @@ void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
     board = new AnnouncementBoard(view_.controls().table);
     board_ = board;
   }
+  // A new deal: what the notifications told was of the last game.
+  if (now.deals != before.deals) forget(true);
   // Cards turned face down again: the notifications that tell their numbers are
   // forgotten soon, once a screen reader running late has surely spoken them.
   for (int p = 0; p < kCards; ++p) {
@@ -547,12 +549,14 @@ void TableAnnouncer::showWaiting() {
 }
 
 // What a player saw, the player remembers; the table does not keep it written down.
-void TableAnnouncer::forgetTurnedBack() {
+void TableAnnouncer::forget(bool everything) {
   auto* board = static_cast<AnnouncementBoard*>(board_.data());
   if (!board) return;
   for (int i = 0; i < kNotifications; ++i) {
     const QList<int>& told = board->cards(i);
-    if (std::any_of(told.begin(), told.end(), [&](int p) { return !view_.card(p).faceUp; })) {
+    const bool turnedBack =
+        std::any_of(told.begin(), told.end(), [&](int p) { return !view_.card(p).faceUp; });
+    if ((everything && !board->text(i).isEmpty()) || turnedBack) {
       board->setText(i, {}, {});
       QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
       QAccessible::updateAccessibility(&emptied);
@@ -564,7 +568,7 @@ TableAnnouncer::TableAnnouncer(const TableView& view) : view_(view) {
   settle_.setSingleShot(true);
   QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { showWaiting(); });
   forget_.setSingleShot(true);
-  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forgetTurnedBack(); });
+  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forget(false); });
 }
 
 }  // namespace trinero

@@ -64,7 +64,8 @@ class TableAnnouncer {
  private:
   void tell(const QString& news, const TableSnapshot& before, const TableSnapshot& now);
   void showWaiting();
-  void forgetTurnedBack();
+  // Empties the notifications that tell a card now face down, or all of them.
+  void forget(bool everything);
 
   const TableView& view_;
   bool first_ = true;  // no name told yet to the screen reader now listening
