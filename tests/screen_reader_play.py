@@ -5,9 +5,9 @@ It is a blind player with a screen reader: it reads the cards' names, presses ca
 with their press action, remembers every number it has read and takes the pairs it
 knows. It plays a whole 2P game, then chooses CP（HARD) from the menu, starts a new
 game, misses once and reads the computer's turn as it happens. After every step it
-reads every node of the tree, and it listens to every event the game sends; it fails
-when any of them tells what a sighted player could not see, above all the number of a
-face-down card.
+reads every node of the tree, and it listens to every event the game sends, the
+notifications that tell what happened among them; it fails when any of them tells what
+a sighted player could not see, above all the number of a card nobody turned up.
 
 The deal, given on the command line, only cross-checks the numbers read.
 """
