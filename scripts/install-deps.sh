@@ -20,6 +20,7 @@ test_packages=(
   pulseaudio pulseaudio-utils python3-numpy
   dbus at-spi2-core python3-pyatspi
   orca speech-dispatcher openbox weston
+  libglib2.0-bin dconf-gsettings-backend dconf-service locales
   desktop-file-utils appstream lintian man-db
 )
 

@@ -65,6 +65,9 @@ class AccessibilityTest : public QObject {
   void pointsMarkersAndResult_data();
   void pointsMarkersAndResult();
   void hiddenBannerSaysNothingAndCoversNothing();
+  void newsInAPlayersWords_data();
+  void newsInAPlayersWords();
+  void focusedAreaTellsTheGame();
 };
 
 void AccessibilityTest::tableInReadingOrder() {
@@ -98,23 +101,22 @@ void AccessibilityTest::cardNamesFollowTheTable_data() {
   QTest::addColumn<int>("card");
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("enabled");
-  QTest::newRow("face down") << QList<int>{} << false << 0 << "カード 1（1行 1列）裏向き" << true;
-  QTest::newRow("last card") << QList<int>{} << false << 19 << "カード 20（4行 5列）裏向き" << true;
-  QTest::newRow("turned up") << QList<int>{7} << false << 7 << "カード 8（2行 3列）: 7" << false;
+  QTest::newRow("face down") << QList<int>{} << false << 0 << "カード 1 1行 1列 裏向き" << true;
+  QTest::newRow("last card") << QList<int>{} << false << 19 << "カード 20 4行 5列 裏向き" << true;
+  QTest::newRow("turned up") << QList<int>{7} << false << 7 << "カード 8 2行 3列 7" << false;
   QTest::newRow("others stay pressable")
-      << QList<int>{7} << false << 8 << "カード 9（2行 4列）裏向き" << true;
-  QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "カード 10（2行 5列）: 7 取得済み"
+      << QList<int>{7} << false << 8 << "カード 9 2行 4列 裏向き" << true;
+  QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "カード 10 2行 5列 7 取得済み"
                          << false;
   QTest::newRow("taken, first of the pair")
-      << QList<int>{7, 9} << false << 7 << "カード 8（2行 3列）: 7 取得済み" << false;
-  QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "カード 2（1行 2列）: 4"
-                                << false;
+      << QList<int>{7, 9} << false << 7 << "カード 8 2行 3列 7 取得済み" << false;
+  QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "カード 2 1行 2列 4" << false;
   QTest::newRow("table locked during a miss")
-      << QList<int>{0, 1} << false << 2 << "カード 3（1行 3列）裏向き" << false;
+      << QList<int>{0, 1} << false << 2 << "カード 3 1行 3列 裏向き" << false;
   QTest::newRow("miss turned back")
-      << QList<int>{0, 1} << true << 0 << "カード 1（1行 1列）裏向き" << true;
+      << QList<int>{0, 1} << true << 0 << "カード 1 1行 1列 裏向き" << true;
   QTest::newRow("taken stays after a miss")
-      << QList<int>{7, 9, 0, 1} << true << 7 << "カード 8（2行 3列）: 7 取得済み" << false;
+      << QList<int>{7, 9, 0, 1} << true << 7 << "カード 8 2行 3列 7 取得済み" << false;
 }
 
 void AccessibilityTest::cardNamesFollowTheTable() {
@@ -149,7 +151,7 @@ void AccessibilityTest::pressIsAClickAndALockedCardIgnoresIt() {
   QCOMPARE(form.game().state().up_count, 2);
   press(form, 2);
   QCOMPARE(form.game().state().up_count, 2);
-  QCOMPARE(nameOf(form, "Pnl_card_2"), QStringLiteral("カード 3（1行 3列）裏向き"));
+  QCOMPARE(nameOf(form, "Pnl_card_2"), QStringLiteral("カード 3 1行 3列 裏向き"));
   // An action of another name does nothing either.
   form.Tmr_backTimer();
   card(form, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -178,6 +180,7 @@ void AccessibilityTest::insideACardNothingIsExposed() {
   }
   QCOMPARE(hidden->role(), QAccessible::NoRole);
   QVERIFY(hidden->state().invisible);
+  QVERIFY(!hidden->isValid());  // no event is ever sent about it
   QCOMPARE(hidden->childCount(), 0);
   QVERIFY(!hidden->textInterface());
   QVERIFY(!hidden->valueInterface());
@@ -196,12 +199,12 @@ void AccessibilityTest::pointsMarkersAndResult_data() {
                            << "2P 0点"
                            << "1Pの勝ち"
                            << ""
-                           << "1P WIN!";
+                           << "1P WIN";
   QTest::newRow("2P wins") << 3 << "1P 3点"
                            << "2P 7点"
                            << ""
                            << "2Pの勝ち"
-                           << "2P WIN!";
+                           << "2P WIN";
   QTest::newRow("draw") << 5 << "1P 5点"
                         << "2P 5点"
                         << "1P 引き分け"
@@ -218,7 +221,6 @@ void AccessibilityTest::pointsMarkersAndResult() {
   QCOMPARE(nameOf(form, "Panel1"), QStringLiteral("1P 0点"));
   QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1Pの番"));
   QCOMPARE(nameOf(form, "Lbl_turn_1"), QString());
-  QVERIFY(iface(form, "Lbl_turn_1")->state().invisible);
 
   playGame(form, pairsOf1P);
   QFETCH(QString, points1P);
@@ -230,10 +232,13 @@ void AccessibilityTest::pointsMarkersAndResult() {
   QCOMPARE(nameOf(form, "Panel2"), points2P);
   QCOMPARE(nameOf(form, "Lbl_turn_0"), marker1P);
   QCOMPARE(nameOf(form, "Lbl_turn_1"), marker2P);
-  QCOMPARE(iface(form, "Lbl_turn_1")->state().invisible, marker2P.isEmpty());
   QCOMPARE(nameOf(form, "Pnl_bf"), banner);
   QCOMPARE(iface(form, "Pnl_bf")->role(), QAccessible::StaticText);
-  QVERIFY(!iface(form, "Pnl_bf")->state().invisible);
+  // A screen reader keeps the showing and visible states it once read: a marker or the
+  // banner never changes them, empty or not.
+  for (const char* control : {"Lbl_turn_0", "Lbl_turn_1", "Pnl_bf"}) {
+    QVERIFY(!iface(form, control)->state().invisible);
+  }
   for (int p = 0; p < 20; ++p) QVERIFY(card(form, p)->state().disabled);
 }
 
@@ -246,7 +251,7 @@ void AccessibilityTest::hiddenBannerSaysNothingAndCoversNothing() {
   QAccessibleInterface* banner = iface(form, "Pnl_bf");
   const QPoint middle = child(form, "Pnl_bf")->mapToGlobal(QPoint(180, 38));
   QCOMPARE(nameOf(form, "Pnl_bf"), QString());
-  QVERIFY(banner->state().invisible);
+  QVERIFY(!banner->state().invisible);
   QCOMPARE(client->childAt(middle.x(), middle.y()), card(form, 7));
 
   playGame(form, 10);
@@ -254,11 +259,82 @@ void AccessibilityTest::hiddenBannerSaysNothingAndCoversNothing() {
 
   child<QAction>(form, "Mmn_start")->trigger();
   QCOMPARE(nameOf(form, "Pnl_bf"), QString());
-  QVERIFY(banner->state().invisible);
+  QVERIFY(!banner->state().invisible);
   QCOMPARE(client->childAt(middle.x(), middle.y()), card(form, 7));
   for (int p = 0; p < 20; ++p) {
     QVERIFY(card(form, p)->text(QAccessible::Name).endsWith(QStringLiteral("裏向き")));
   }
+}
+
+// Steps of a table: a card's position is a press on it, kTurnBack the turn-back's tick,
+// kStart the "スタート" command.
+constexpr int kTurnBack = -1, kStart = -2;
+
+void AccessibilityTest::newsInAPlayersWords_data() {
+  QTest::addColumn<QList<int>>("before");
+  QTest::addColumn<int>("step");
+  QTest::addColumn<QString>("news");
+  QList<int> nineOf1P;
+  for (int k = 0; k < 9; ++k) nineOf1P << cardsOf(k);
+  QTest::newRow("first card") << QList<int>{} << 7 << "1P カード 8 は 7";
+  QTest::newRow("pair") << QList<int>{7} << 9 << "1P カード 10 は 7 ペア 1P 1点";
+  QTest::newRow("second card of a miss") << QList<int>{0} << 1 << "1P カード 2 は 4";
+  QTest::newRow("miss turned back") << QList<int>{0, 1} << kTurnBack << "裏向き 2Pの番";
+  QTest::newRow("2P's card") << QList<int>{0, 1, kTurnBack} << 5 << "2P カード 6 は 6";
+  QTest::newRow("2P's miss turned back")
+      << QList<int>{0, 1, kTurnBack, 0, 1} << kTurnBack << "裏向き 1Pの番";
+  QTest::newRow("last pair") << (nineOf1P << cardsOf(9)[0]) << cardsOf(9)[1]
+                             << "1P カード 5 は 10 ペア 1P 10点 1Pの勝ち";
+  QTest::newRow("turn-back after the last pair") << (nineOf1P << cardsOf(9)) << kTurnBack << "";
+  QTest::newRow("new game") << QList<int>{7, 9, 0} << kStart << "新しいゲーム 1Pの番";
+  QTest::newRow("new game on a fresh deal") << QList<int>{} << kStart << "新しいゲーム 1Pの番";
+  QTest::newRow("new game while 2P's miss shows")
+      << QList<int>{0, 1, kTurnBack, 0, 1} << kStart << "新しいゲーム 1Pの番";
+}
+
+void AccessibilityTest::newsInAPlayersWords() {
+  QFETCH(QList<int>, before);
+  QFETCH(int, step);
+  QFETCH(QString, news);
+  WindowInFolder w;
+  TForm1& form = w.open();
+  const auto take = [&form](int s) {
+    if (s == kTurnBack) {
+      form.Tmr_backTimer();
+    } else if (s == kStart) {
+      form.Mmn_startClick();
+    } else {
+      press(form, s);
+    }
+  };
+  for (int s : before) take(s);
+  const auto was = trinero::TableSnapshot::of(form);
+  take(step);
+  const QString told = trinero::describeChange(was, trinero::TableSnapshot::of(form));
+  QCOMPARE(told, news);
+  // Nothing of a card that is face down after the step is told.
+  for (int p = 0; p < 20; ++p) {
+    if (!form.card(p).faceUp) QVERIFY(!told.contains(QStringLiteral("カード %1 ").arg(p + 1)));
+  }
+}
+
+void AccessibilityTest::focusedAreaTellsTheGame() {
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QWidget* area = child(form, "ClientArea");
+  QCOMPARE(form.focusWidget(), area);
+  QAccessibleInterface* told = QAccessible::queryAccessibleInterface(area);
+  // Each ends in an ideographic space, after which a screen reader adds no full stop.
+  QCOMPARE(told->text(QAccessible::Name), QStringLiteral("トリネロ 神経衰弱\u3000"));
+  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("1Pの番 1P 0点 2P 0点\u3000"));
+  playGame(form, 3);
+  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("2Pの勝ち 1P 3点 2P 7点\u3000"));
+  // It takes no key of its own: nothing on the table changes for one.
+  QTest::keyClick(area, Qt::Key_Space);
+  QTest::keyClick(area, Qt::Key_Return);
+  QCOMPARE(form.game().state().up_count, 0);
 }
 
 int main(int argc, char** argv) {

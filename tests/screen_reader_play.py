@@ -5,9 +5,9 @@ It is a blind player with a screen reader: it reads the cards' names, presses ca
 with their press action, remembers every number it has read and takes the pairs it
 knows. It plays a whole 2P game, then chooses CP（HARD) from the menu, starts a new
 game, misses once and reads the computer's turn as it happens. After every step it
-reads every node of the tree, and it listens to every event the game sends; it fails
-when any of them tells what a sighted player could not see, above all the number of a
-face-down card.
+reads every node of the tree, and it listens to every event the game sends, the
+notifications that tell what happened among them; it fails when any of them tells what
+a sighted player could not see, above all the number of a card nobody turned up.
 
 The deal, given on the command line, only cross-checks the numbers read.
 """
@@ -22,12 +22,20 @@ from gi.repository import Atspi, GLib
 
 TITLE = "トリネロ！神経衰弱"
 MENU_ITEMS = {"システム", "スタート", "終了", "モード", "２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"}
-RESULTS = {"1P WIN!", "2P WIN!", "DRAW"}
-CARD = re.compile(r"^カード (\d+)（(\d)行 (\d)列）(?:裏向き|: (\d+)( 取得済み)?)$")
+RESULTS = {"1P WIN", "2P WIN", "DRAW"}
+CARD = re.compile(r"^カード (\d+) (\d)行 (\d)列 (?:裏向き|(\d+)( 取得済み)?)$")
 SCORE = re.compile(r"^([12])P (\d+)点$")
 MARKER = re.compile(r"^([12])P(の番|の勝ち| 引き分け)$")
 CARDS, COLUMNS = 20, 5
 CONTROLS = CARDS + 5  # the cards, then 1P's marker and points, 2P's, the banner
+# Then, once something has happened, the status bar no one sees whose notifications
+# tell what happened; the area around the table tells the game and how it stands.
+AREA = "トリネロ 神経衰弱"
+NEWS = [re.compile(p) for p in (
+    r"(?:[12]P )?カード (\d+) は (\d+)", r"ペア [12]P \d+点", r"新しいゲーム", r"裏向き",
+    r"[12]Pの番", r"[12]Pの勝ち", r"引き分け")]
+NEWS_CARD = NEWS[0]
+STATUS = re.compile(r"^(?:[12]Pの番 |[12]Pの勝ち |引き分け )?1P \d+点 2P \d+点$")
 TIMEOUT = 30.0  # seconds for anything the game does by itself; generous under sanitizers
 
 EVENT_KINDS = (
@@ -80,7 +88,27 @@ def allowed(text, fixed):
         index, row, column = (int(g) for g in match.group(1, 2, 3))
         place = ((index - 1) // COLUMNS + 1, (index - 1) % COLUMNS + 1)
         return 1 <= index <= CARDS and (row, column) == place
-    return bool(SCORE.match(text) or MARKER.match(text))
+    # What is spoken as a message ends in an ideographic space, for a pause.
+    text = text.removesuffix("\u3000")
+    if SCORE.match(text) or MARKER.match(text) or STATUS.match(text) or text == AREA:
+        return True
+    return is_news(text)
+
+
+def is_news(text):
+    """A notification: phrases of what happened, one after another."""
+    words = text
+    while words:
+        match = next((m for m in (p.match(words) for p in NEWS) if m), None)
+        if not match:
+            return False
+        words = words[match.end():].lstrip(" ")
+    return bool(text)
+
+
+def news_cards(text):
+    """The cards a notification tells the numbers of: position -> number."""
+    return {int(p) - 1: int(n) for p, n in NEWS_CARD.findall(text)}
 
 
 def texts_of(node):
@@ -159,7 +187,16 @@ class View:
                 role = node.getRoleName()
                 check(allowed(text, table.fixed), f"the tree exposes {text!r} on a {role}")
         client = table.client
-        check(client.childCount == CONTROLS, f"the table lists {client.childCount} controls")
+        check(client.childCount in (CONTROLS, CONTROLS + 1),
+              f"the table lists {client.childCount} children")
+        self.news = {}  # what the notifications still tell: position -> number
+        if client.childCount > CONTROLS:
+            board = client.getChildAtIndex(CONTROLS)
+            check(board.getRoleName() == "status bar", f"a {board.getRoleName()} after the banner")
+            check(not showing(board), "the notifications' status bar shows")
+            for note in board:
+                check(note.getRoleName() == "notification", f"a {note.getRoleName()} in it")
+                self.news.update(news_cards(note.name))
         self.cards = [Card(p, client.getChildAtIndex(p)) for p in range(CARDS)]
         marker0, score0, marker1, score1, banner = (
             client.getChildAtIndex(i) for i in range(CARDS, CONTROLS)
@@ -177,17 +214,19 @@ class View:
         for player, node in enumerate((marker0, marker1)):
             name, shows = name_and_showing(node)
             check(name == "" or name.startswith(f"{player + 1}P"), f"marker reads {name!r}")
-            check(shows == (name != ""), f"marker {name!r}: showing={shows}")
+            # A screen reader keeps the showing state it once read: empty or not, a
+            # marker and the banner always show.
+            check(shows, f"marker {name!r} does not show")
             self.markers.append(name)
         name, shows = name_and_showing(banner)
-        check(shows == (name != ""), f"banner {name!r}: showing={shows}")
+        check(shows, f"banner {name!r} does not show")
         check(name == "" or name in RESULTS, f"banner reads {name!r}")
         self.banner = name or None
 
     def state(self):
         """All that was read, to compare two readings."""
         cards = [(c.name, c.enabled, tuple(c.actions)) for c in self.cards]
-        return cards, self.scores, self.markers, self.banner
+        return cards, self.scores, self.markers, self.banner, self.news
 
     def to_move(self):
         for player, marker in enumerate(self.markers):
@@ -215,6 +254,7 @@ class Table:
         self.computer_playing = False
         self.taken_before_computer = set()
         self.misses_read = 0  # misses whose locked table was read before the turn-back
+        self.news_told = []  # every notification's text, as it was shown
         self.app = self.client = None
         pyatspi.Registry.registerEventListener(self.on_event, *EVENT_KINDS)
         self.app = wait_for("the game on the accessibility bus", self.find_app)
@@ -234,7 +274,7 @@ class Table:
 
     def find_client(self):
         for node in walk(self.frame):
-            if node.childCount == CONTROLS and node.getChildAtIndex(0).name.startswith("カード 1（"):
+            if node.childCount >= CONTROLS and node.getChildAtIndex(0).name.startswith("カード 1 "):
                 return node
         return None
 
@@ -251,6 +291,10 @@ class Table:
                 told = [event.source.name or ""]
             elif kind.startswith("object:text-changed") and isinstance(event.any_data, str):
                 told = [event.any_data]
+            elif kind.startswith("object:state-changed:showing") and event.detail1 \
+                    and event.source.getRoleName() == "notification":
+                told = [event.source.name or ""]
+                self.news_told.append(told[0])
             elif kind.startswith("object:children-changed"):
                 child = event.any_data
                 told = texts_of(child) if isinstance(child, Atspi.Accessible) else []
@@ -265,6 +309,8 @@ class Table:
             match = CARD.match(text)
             if match and match.group(4):
                 self.shown(int(match.group(1)) - 1, int(match.group(4)), kind)
+            for p, number in news_cards(text).items():
+                self.shown(p, number, kind)
 
     def shown(self, p, number, where):
         """Card p was told to show `number`: it must be a card somebody turned up."""
@@ -295,6 +341,8 @@ class Table:
         for card in view.cards:
             if card.number is not None:
                 self.shown(card.position, card.number, "the tree")
+        for p, number in view.news.items():
+            self.shown(p, number, "a notification")
         check(not self.leaks, "; ".join(self.leaks))
         return view
 
@@ -332,6 +380,14 @@ class Table:
                     return None
         again = self.read()
         return again if again.state() == view.state() else None
+
+    def forgotten(self):
+        """A settled table whose notifications tell no card that is face down: the game
+        forgets them a few seconds after the cards turn back."""
+        view = self.settled()
+        if view and all(view.cards[p].number is not None for p in view.news):
+            return view
+        return None
 
     def turn_up(self, p):
         """Presses card p and reads the number it shows, as the player hears it."""
@@ -460,11 +516,11 @@ class Table:
 def check_result(view):
     one, two = view.scores
     check(one + two == 10, f"points at the end add up to {one + two}")
-    result = "1P WIN!" if one > two else "2P WIN!" if two > one else "DRAW"
+    result = "1P WIN" if one > two else "2P WIN" if two > one else "DRAW"
     check(view.banner == result, f"banner reads {view.banner!r} for {one} to {two}")
     markers = {
-        "1P WIN!": ["1Pの勝ち", ""],
-        "2P WIN!": ["", "2Pの勝ち"],
+        "1P WIN": ["1Pの勝ち", ""],
+        "2P WIN": ["", "2Pの勝ち"],
         "DRAW": ["1P 引き分け", "2P 引き分け"],
     }[result]
     check(view.markers == markers, f"markers read {view.markers} with {result}")
@@ -485,6 +541,7 @@ def main():
     check(not view.up(), "a card is face up after the deal")
 
     view, tries, misses = table.play_two_players()
+    view = wait_for("the notifications to forget the cards turned back", table.forgotten)
     check(misses > 0 and tries[1] > 0, f"2P never played ({tries} tries, {misses} misses)")
     check_result(view)
     check(table.misses_read > 0, "no miss was read while it was on show")
@@ -492,6 +549,9 @@ def main():
     for told in ("1Pの番", "2Pの番", view.banner, *view.markers,
                  *(f"{p + 1}P {n}点" for p, n in enumerate(view.scores))):
         check(not told or table.named(told), f"no name-change event told {told!r}")
+    result = {"1P WIN": "1Pの勝ち", "2P WIN": "2Pの勝ち", "DRAW": "引き分け"}[view.banner]
+    check(any(told.rstrip("\u3000").endswith(result) for told in table.news_told),
+          f"no notification told {result}")
     print(f"2P game: {view.banner} {view.scores[0]} to {view.scores[1]}, markers {view.markers}; "
           f"{tries[0]} tries of 1P, {tries[1]} of 2P, {misses} misses")
 
@@ -509,10 +569,14 @@ def main():
     while table.person_try(view, computer_next=True):
         view = wait_for("1P to go on", table.settled)
     turned = table.computer_turn()
+    wait_for("the notifications to forget the cards turned back", table.forgotten)
     check(len(turned) >= 2, f"the computer turned {turned}")
     for p in turned:
-        name = f"カード {p + 1}（{p // COLUMNS + 1}行 {p % COLUMNS + 1}列）: {deal[p] + 1}"
+        name = f"カード {p + 1} {p // COLUMNS + 1}行 {p % COLUMNS + 1}列 {deal[p] + 1}"
         check(table.named(name, new_game), f"the computer's card {p} turned with no event")
+        news = f"2P カード {p + 1} は {deal[p] + 1}"
+        check(any(news in told for told in table.news_told),
+              f"no notification told the computer's card {p} ({news})")
     print(f"computer at HARD turned cards {turned}, read as {[deal[p] + 1 for p in turned]}")
 
     enabled = [detail for kind, detail, _ in table.events if kind == "object:state-changed:enabled"]

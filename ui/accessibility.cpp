@@ -5,8 +5,16 @@
 #include "ui/accessibility.h"
 
 #include <QAccessible>
+#ifdef TRINERO_SESSION_BUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
 
 #include "ui/form1.h"
 
@@ -14,31 +22,43 @@ namespace trinero {
 
 namespace {
 
-const QString kClientName = QStringLiteral("Client");
-const QString kCardPrefix = QStringLiteral("Pnl_card_");
+// How many notifications take turns: a screen reader reads a notification's text
+// when it comes to its event, which may be after the next event; the text it reads
+// must still be that event's.
+constexpr int kNotifications = 4;
+
+// How long a notification waits after a new deal, and how long one that tells the
+// number of a card turned back is kept.
+constexpr int kSettleMs = 1500;
+constexpr int kForgetMs = 5000;
+
+const QString kTitle = QStringLiteral("トリネロ 神経衰弱");
+// Ends what a screen reader speaks as a message. Orca puts a full stop after a final
+// letter or digit, and Japanese speech reads a full stop aloud ("ピリオド"); after an
+// ideographic space it puts none, and speech reads the space as the pause it is.
+const QString kSpokenEnd = QStringLiteral("\u3000");
+
+QString side(int player) {
+  return QStringLiteral("%1P").arg(player + 1);
+}
 
 // The table's controls in the order a screen reader reads them: the cards row by row,
 // then each player's marker and score panel, then the banner, which lies on top.
-QStringList readingOrderNames() {
-  QStringList names;
-  for (int p = 0; p < kCards; ++p) names << kCardPrefix + QString::number(p);
-  names << QStringLiteral("Lbl_turn_0") << QStringLiteral("Panel1") << QStringLiteral("Lbl_turn_1")
-        << QStringLiteral("Panel2") << QStringLiteral("Pnl_bf");
-  return names;
+QList<QWidget*> readingOrder(const TableControls& c) {
+  QList<QWidget*> list;
+  for (QWidget* card : c.cards) list << card;
+  for (int player = 0; player < kPlayers; ++player) list << c.markers[player] << c.scores[player];
+  list << c.banner;
+  list.removeAll(nullptr);
+  return list;
 }
 
-const QStringList& readingOrder() {
-  static const QStringList names = readingOrderNames();
-  return names;
+const TableView* viewOf(const QWidget* widget) {
+  return widget ? dynamic_cast<const TableView*>(widget->window()) : nullptr;
 }
 
-QString labelText(const QWidget* parent, const QString& name) {
-  const auto* label = parent->findChild<const QLabel*>(name, Qt::FindDirectChildrenOnly);
-  return label ? label->text() : QString();
-}
-
-// What a control on the table stands for, from its name. Anything not named here, and
-// everything inside a card, a score panel or the banner, stands for nothing.
+// What a control on the table stands for. Anything not named here, and everything
+// inside a card, a score panel or the banner, stands for nothing.
 enum class Kind { Nothing, Card, Score, Marker, Banner };
 struct Identity {
   Kind kind = Kind::Nothing;
@@ -46,40 +66,125 @@ struct Identity {
 };
 
 Identity identify(const QWidget* control) {
-  const QString name = control->objectName();
-  if (name.startsWith(kCardPrefix)) {
-    bool ok = false;
-    const int p = QStringView(name).mid(kCardPrefix.size()).toInt(&ok);
-    if (ok && p >= 0 && p < kCards) return {Kind::Card, p};
+  const TableView* view = viewOf(control);
+  if (!view) return {};
+  const TableControls& c = view->controls();
+  for (int p = 0; p < kCards; ++p) {
+    if (c.cards[p] == control) return {Kind::Card, p};
   }
   for (int player = 0; player < kPlayers; ++player) {
-    if (name == QStringLiteral("Panel%1").arg(player + 1)) return {Kind::Score, player};
-    if (name == QStringLiteral("Lbl_turn_%1").arg(player)) return {Kind::Marker, player};
+    if (c.scores[player] == control) return {Kind::Score, player};
+    if (c.markers[player] == control) return {Kind::Marker, player};
   }
-  if (name == QStringLiteral("Pnl_bf")) return {Kind::Banner, 0};
+  if (c.banner == control) return {Kind::Banner, 0};
   return {};
 }
 
-QString markerName(const QWidget* marker, int player) {
-  const auto* label = qobject_cast<const QLabel*>(marker);
-  const QString shown = label ? label->text() : QString();
-  const QString other =
-      labelText(marker->parentWidget(), QStringLiteral("Lbl_turn_%1").arg(kPlayers - 1 - player));
-  const QString side = QStringLiteral("%1P").arg(player + 1);
-  if (shown == QStringLiteral("●")) return side + QStringLiteral("の番");
-  if (shown == QStringLiteral("★")) {
-    // Both players' stars mean a draw.
-    return other == shown ? side + QStringLiteral(" 引き分け") : side + QStringLiteral("の勝ち");
+// The notifications' holder: a status bar no one sees, under the table. A screen
+// reader speaks a notification in a status bar by its text alone.
+class AnnouncementBoard : public QObject {
+ public:
+  explicit AnnouncementBoard(QObject* table) : QObject(table) {
+    for (int i = 0; i < kNotifications; ++i) notes_[i] = new QObject(this);
   }
-  return {};
+  QObject* note(int i) const { return notes_[i]; }
+  int indexOf(const QObject* note) const {
+    for (int i = 0; i < kNotifications; ++i) {
+      if (notes_[i] == note) return i;
+    }
+    return -1;
+  }
+  QString text(int i) const { return texts_[i]; }
+  // Its text and the cards whose numbers it tells.
+  void setText(int i, const QString& text, const QList<int>& cards) {
+    texts_[i] = text;
+    cards_[i] = cards;
+  }
+  const QList<int>& cards(int i) const { return cards_[i]; }
+
+ private:
+  std::array<QObject*, kNotifications> notes_{};
+  std::array<QString, kNotifications> texts_{};
+  std::array<QList<int>, kNotifications> cards_{};
+};
+
+AnnouncementBoard* boardOf(const QObject* table) {
+  if (!table) return nullptr;
+  for (QObject* child : table->children()) {
+    if (auto* board = dynamic_cast<AnnouncementBoard*>(child)) return board;
+  }
+  return nullptr;
 }
 
-// A control of the table. What it exposes is decided from its name at every call, so a
-// control that was asked for before it was named (a label asks as its text is set) still
-// speaks for what it is once named.
+AnnouncementBoard* boardHolding(const QObject* note) {
+  return note ? dynamic_cast<AnnouncementBoard*>(note->parent()) : nullptr;
+}
+
+// Neither the board nor its notifications take room or show: a screen reader's review
+// of the window passes them by, and their states never change.
+QAccessible::State unseen() {
+  QAccessible::State s;
+  s.invisible = true;
+  return s;
+}
+
+class BoardInterface : public QAccessibleObject {
+ public:
+  explicit BoardInterface(AnnouncementBoard* board) : QAccessibleObject(board) {}
+  AnnouncementBoard* board() const { return static_cast<AnnouncementBoard*>(object()); }
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(board()->parent());
+  }
+  int childCount() const override { return kNotifications; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= kNotifications) return nullptr;
+    return QAccessible::queryAccessibleInterface(board()->note(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child ? board()->indexOf(child->object()) : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text) const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::StatusBar; }
+  QAccessible::State state() const override { return unseen(); }
+  QRect rect() const override { return {}; }
+};
+
+class NotificationInterface : public QAccessibleObject {
+ public:
+  explicit NotificationInterface(QObject* note) : QAccessibleObject(note) {}
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(object()->parent());
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    const AnnouncementBoard* board = boardHolding(object());
+    if (t != QAccessible::Name || !board) return {};
+    return board->text(board->indexOf(object()));
+  }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override { return unseen(); }
+  QRect rect() const override { return {}; }
+};
+
+// A control of the table. What it exposes is decided at every call, so a control
+// that was asked for before the window knew it (a label asks as its text is set)
+// still speaks for what it is once known.
 class TableControl : public QAccessibleWidget {
  public:
   explicit TableControl(QWidget* control) : QAccessibleWidget(control) {}
+
+  // What lies inside a control is no object at all for a screen reader: the toolkit
+  // sends no event about it, so its showing, hiding and locking cost a screen reader
+  // nothing.
+  bool isValid() const override {
+    return QAccessibleWidget::isValid() && identify(widget()).kind != Kind::Nothing;
+  }
 
   QAccessible::Role role() const override {
     switch (identify(widget()).kind) {
@@ -96,19 +201,19 @@ class TableControl : public QAccessibleWidget {
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name) return {};
+    const TableView* view = viewOf(widget());
+    if (t != QAccessible::Name || !view) return {};
     const Identity id = identify(widget());
+    const TableSnapshot table = TableSnapshot::of(*view);
     switch (id.kind) {
       case Kind::Card:
-        return cardNameOf(id.index);
+        return cardName(id.index, table.cards[id.index]);
       case Kind::Score:
-        return QStringLiteral("%1P %2点")
-            .arg(id.index + 1)
-            .arg(labelText(widget(), QStringLiteral("Lbl_pnt_%1").arg(id.index)));
+        return QStringLiteral("%1 %2点").arg(side(id.index)).arg(table.points[id.index]);
       case Kind::Marker:
-        return markerName(widget(), id.index);
+        return markerName(table, id.index);
       case Kind::Banner:
-        return widget()->isHidden() ? QString() : labelText(widget(), QStringLiteral("Lbl_bf"));
+        return bannerName(table);
       case Kind::Nothing:
         break;
     }
@@ -119,8 +224,18 @@ class TableControl : public QAccessibleWidget {
     QAccessible::State s = QAccessibleWidget::state();
     s.focusable = false;
     s.focused = false;
-    // A control that says nothing is not there for a screen reader.
-    if (text(QAccessible::Name).isEmpty()) s.invisible = true;
+    switch (identify(widget()).kind) {
+      case Kind::Nothing:
+        s.invisible = true;
+        break;
+      case Kind::Banner:
+        // Shown or hidden, it stays in place for a screen reader and says nothing
+        // while hidden: a screen reader keeps the visible state it first read.
+        s.invisible = false;
+        break;
+      default:
+        break;
+    }
     return s;
   }
 
@@ -147,135 +262,313 @@ class TableControl : public QAccessibleWidget {
     if (identify(widget()).kind == Kind::Card && widget()->isEnabled()) return {pressAction()};
     return {};
   }
-  void doAction(const QString& action) override {
-    if (action != pressAction() || !actionNames().contains(action)) return;
-    if (auto* form = dynamic_cast<TForm1*>(widget()->window())) form->Pnl_card_Click(widget());
-  }
+  void doAction(const QString& action) override;
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  QString cardNameOf(int p) const {
-    const auto* number = widget()->findChild<const QLabel*>(QStringLiteral("Lbl_nbr_%1").arg(p),
-                                                            Qt::FindDirectChildrenOnly);
-    const QString shown = number && !number->isHidden() ? number->text() : QString();
-    const auto* form = dynamic_cast<const TForm1*>(widget()->window());
-    const bool taken = form && form->game().state().card_taken[p] == 1;
-    return cardName(p, shown, taken);
-  }
 };
 
 // The area that holds the table. Its children are the table's controls in reading
-// order, whatever order they lie in on the screen.
+// order, whatever order they lie in on the screen, then the notifications' board.
 class TableClient : public QAccessibleWidget {
  public:
   explicit TableClient(QWidget* client) : QAccessibleWidget(client, QAccessible::Client) {}
 
-  int childCount() const override { return static_cast<int>(controls().size()); }
+  int childCount() const override { return static_cast<int>(children().size()); }
   QAccessibleInterface* child(int index) const override {
-    const QList<QWidget*> list = controls();
+    const QList<QObject*> list = children();
     if (index < 0 || index >= list.size()) return nullptr;
     return QAccessible::queryAccessibleInterface(list[index]);
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (!child) return -1;
-    return static_cast<int>(controls().indexOf(qobject_cast<QWidget*>(child->object())));
+    return static_cast<int>(children().indexOf(child->object()));
   }
   // The one on top wins: the banner, when it shows, before the cards under it.
   QAccessibleInterface* childAt(int x, int y) const override {
-    const QList<QWidget*> list = controls();
+    const TableView* view = viewOf(widget());
+    if (!view) return nullptr;
+    const QList<QWidget*> list = readingOrder(view->controls());
     for (auto it = list.crbegin(); it != list.crend(); ++it) {
+      if (*it == view->controls().banner && !view->bannerShown()) continue;
       QAccessibleInterface* control = QAccessible::queryAccessibleInterface(*it);
-      if (control && !control->state().invisible && control->rect().contains(x, y)) {
-        return control;
-      }
+      if (control && control->rect().contains(x, y)) return control;
     }
     return nullptr;
   }
 
  private:
-  QList<QWidget*> controls() const {
-    QList<QWidget*> list;
-    for (const QString& name : readingOrder()) {
-      if (auto* control = widget()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
-        list << control;
-      }
+  QList<QObject*> children() const {
+    QList<QObject*> list;
+    if (const TableView* view = viewOf(widget())) {
+      for (QWidget* control : readingOrder(view->controls())) list << control;
     }
+    if (AnnouncementBoard* board = boardOf(widget())) list << board;
     return list;
   }
 };
 
 bool onTable(const QWidget* widget) {
+  const TableView* view = viewOf(widget);
+  if (!view) return false;
   for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
-    if (w->objectName() == kClientName) return true;
+    if (w == view->controls().table) return true;
     if (w->isWindow()) break;
   }
   return false;
 }
 
 QAccessibleInterface* tableFactory(const QString&, QObject* object) {
+  if (auto* board = dynamic_cast<AnnouncementBoard*>(object)) return new BoardInterface(board);
+  if (boardHolding(object)) return new NotificationInterface(object);
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget) return nullptr;
-  if (widget->objectName() == kClientName) return new TableClient(widget);
+  const TableView* view = viewOf(widget);
+  if (view && widget == view->controls().table) return new TableClient(widget);
   if (onTable(widget)) return new TableControl(widget);
   return nullptr;
 }
 
+int toMove(const TableSnapshot& table) {
+  for (int player = 0; player < kPlayers; ++player) {
+    if (table.markers[player] == Marker::Turn) return player;
+  }
+  return -1;
+}
+
+QString result(const TableSnapshot& table) {
+  const bool star0 = table.markers[0] == Marker::Star, star1 = table.markers[1] == Marker::Star;
+  if (star0 && star1) return QStringLiteral("引き分け");
+  if (star0) return side(0) + QStringLiteral("の勝ち");
+  if (star1) return side(1) + QStringLiteral("の勝ち");
+  return {};
+}
+
 }  // namespace
+
+void TableControl::doAction(const QString& action) {
+  if (action != pressAction() || !actionNames().contains(action)) return;
+  if (auto* form = dynamic_cast<TForm1*>(widget()->window())) form->Pnl_card_Click(widget());
+}
+
+// Qt 6.4 connects to the bus named in AT_SPI_BUS_ADDRESS but tells its accessibility
+// bridge so before the bridge listens: the game would be on the bus and show nothing.
+// When the session's accessibility bus is that same bus, the game reaches it the way
+// that works, through the session, as a screen reader meant it to.
+void reachTheBusThroughTheSession() {
+#ifdef TRINERO_SESSION_BUS
+  const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
+  if (named.isEmpty()) return;
+  QDBusConnection session = QDBusConnection::sessionBus();
+  const QString service = QStringLiteral("org.a11y.Bus");
+  if (!session.isConnected() || !session.interface()->isServiceRegistered(service)) return;
+  const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+      service, QStringLiteral("/org/a11y/bus"), service, QStringLiteral("GetAddress")));
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+  if (reply.arguments().first().toString() != QString::fromLocal8Bit(named)) return;
+  qunsetenv("AT_SPI_BUS_ADDRESS");
+  // Naming the bus asked for accessibility whatever the session's setting says.
+  qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
 
 void installAccessibility() {
   static const bool installed = [] {
+    reachTheBusThroughTheSession();
     QAccessible::installFactory(tableFactory);
     return true;
   }();
   (void)installed;
 }
 
-QString cardName(int p, const QString& shownNumber, bool taken) {
-  QString name = QStringLiteral("カード %1（%2行 %3列）")
-                     .arg(p + 1)
-                     .arg(p / kColumns + 1)
-                     .arg(p % kColumns + 1);
-  if (shownNumber.isEmpty()) return name + QStringLiteral("裏向き");
-  name += QStringLiteral(": ") + shownNumber;
-  if (taken) name += QStringLiteral(" 取得済み");
-  return name;
+TableSnapshot TableSnapshot::of(const TableView& view) {
+  TableSnapshot s;
+  for (int p = 0; p < kCards; ++p) s.cards[p] = view.card(p);
+  for (int player = 0; player < kPlayers; ++player) {
+    s.points[player] = view.points(player);
+    s.markers[player] = view.marker(player);
+  }
+  s.banner = view.bannerShown();
+  s.deals = view.deals();
+  return s;
+}
+
+QString cardName(int p, const CardView& card) {
+  const QString name =
+      QStringLiteral("カード %1 %2行 %3列 ").arg(p + 1).arg(p / kColumns + 1).arg(p % kColumns + 1);
+  if (!card.faceUp) return name + QStringLiteral("裏向き");
+  if (card.taken) return name + QStringLiteral("%1 取得済み").arg(card.number);
+  return name + QString::number(card.number);
+}
+
+QString markerName(const TableSnapshot& table, int player) {
+  switch (table.markers[player]) {
+    case Marker::Turn:
+      return side(player) + QStringLiteral("の番");
+    case Marker::Star:
+      return table.markers[kPlayers - 1 - player] == Marker::Star
+                 ? side(player) + QStringLiteral(" 引き分け")
+                 : side(player) + QStringLiteral("の勝ち");
+    case Marker::Empty:
+      break;
+  }
+  return {};
+}
+
+QString bannerName(const TableSnapshot& table) {
+  if (!table.banner) return {};
+  const bool star0 = table.markers[0] == Marker::Star, star1 = table.markers[1] == Marker::Star;
+  if (star0 == star1) return QStringLiteral("DRAW");
+  return (star0 ? side(0) : side(1)) + QStringLiteral(" WIN");
+}
+
+QString tableStatus(const TableSnapshot& table) {
+  QStringList words;
+  const int player = toMove(table);
+  if (player >= 0) words << side(player) + QStringLiteral("の番");
+  if (table.banner) words << result(table);
+  for (int p = 0; p < kPlayers; ++p)
+    words << QStringLiteral("%1 %2点").arg(side(p)).arg(table.points[p]);
+  return words.join(u' ');
+}
+
+QString describeChange(const TableSnapshot& before, const TableSnapshot& after) {
+  QStringList words;
+  const int player = toMove(after);
+  if (after.deals != before.deals) {
+    words << QStringLiteral("新しいゲーム");
+    if (player >= 0) words << side(player) + QStringLiteral("の番");
+    return words.join(u' ');
+  }
+  // The cards turned up are the mover's: the marker passes only at the turn-back.
+  const int mover = toMove(before);
+  bool turnedDown = false;
+  for (int p = 0; p < kCards; ++p) {
+    const CardView &was = before.cards[p], &is = after.cards[p];
+    if (is.faceUp && !was.faceUp) {
+      words << QStringLiteral("%1カード %2 は %3")
+                   .arg(mover >= 0 ? side(mover) + u' ' : QString())
+                   .arg(p + 1)
+                   .arg(is.number);
+    }
+    if (was.faceUp && !is.faceUp) turnedDown = true;
+  }
+  for (int p = 0; p < kPlayers; ++p) {
+    if (after.points[p] > before.points[p]) {
+      words << QStringLiteral("ペア %1 %2点").arg(side(p)).arg(after.points[p]);
+    }
+  }
+  if (turnedDown) words << QStringLiteral("裏向き");
+  if (after.banner && !before.banner) {
+    words << result(after);
+  } else if (player >= 0 && player != mover) {
+    words << side(player) + QStringLiteral("の番");
+  }
+  return words.join(u' ');
 }
 
 void TableAnnouncer::announce() {
+  const TableControls& controls = view_.controls();
+  if (!controls.table) return;
+  const TableSnapshot now = TableSnapshot::of(view_);
+  const TableSnapshot before = std::exchange(last_, now);
+  const bool seen = std::exchange(seen_, true);
+  // The area around the table holds the focus: it tells the game and how it stands,
+  // ready for a screen reader that comes later.
+  if (controls.area) {
+    const QString title = kTitle + kSpokenEnd;
+    if (controls.area->accessibleName() != title) controls.area->setAccessibleName(title);
+    const QString status = tableStatus(now) + kSpokenEnd;
+    if (controls.area->accessibleDescription() != status) {
+      controls.area->setAccessibleDescription(status);
+    }
+  }
   if (!QAccessible::isActive()) {
-    told_.clear();
+    first_ = true;
     return;
   }
+  // The news first: a screen reader overrun by the changes of a whole table at once
+  // (a new deal changes every card) drops what comes behind them.
+  if (seen) tell(describeChange(before, now), before, now);
   // A screen reader that has just come has been told nothing: every name is news.
-  const bool first = told_.isEmpty();
-  if (first) {
-    for (const QString& name : readingOrder()) {
-      if (auto* control = form_->findChild<QWidget*>(name))
-        told_.push_back({control, {}, false, false});
-    }
-  }
-  for (Told& told : told_) {
-    if (!told.control) continue;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(told.control);
+  const QList<QWidget*> order = readingOrder(controls);
+  for (int i = 0; i < order.size() && i < static_cast<int>(names_.size()); ++i) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(order[i]);
     if (!iface) continue;
     const QString name = iface->text(QAccessible::Name);
-    const bool showing = !iface->state().invisible;
-    const bool hidden = told.control->isHidden();
-    if (first || name != told.name) {
-      QAccessibleEvent changed(told.control, QAccessible::NameChanged);
+    if (first_ || name != names_[i]) {
+      QAccessibleEvent changed(order[i], QAccessible::NameChanged);
       QAccessible::updateAccessibility(&changed);
     }
-    // A marker that empties or fills leaves or joins the table for a screen reader
-    // while its label stays shown; the toolkit announces only a widget shown or hidden.
-    if (!first && showing != told.showing && hidden == told.hidden) {
-      QAccessibleEvent shown(told.control,
-                             showing ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-      QAccessible::updateAccessibility(&shown);
-    }
-    told.name = name;
-    told.showing = showing;
-    told.hidden = hidden;
+    names_[i] = name;
   }
+  first_ = false;
+}
+
+void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
+                          const TableSnapshot& now) {
+  if (news.isEmpty()) return;
+  auto* board = static_cast<AnnouncementBoard*>(board_.data());
+  if (!board) {
+    board = new AnnouncementBoard(view_.controls().table);
+    board_ = board;
+  }
+  // A new deal: what the notifications told was of the last game.
+  if (now.deals != before.deals) forget(true);
+  // Cards turned face down again: the notifications that tell their numbers are
+  // forgotten soon, once a screen reader running late has surely spoken them.
+  for (int p = 0; p < kCards; ++p) {
+    if (before.cards[p].faceUp && !now.cards[p].faceUp) forget_.start(kForgetMs);
+  }
+  QList<int> turnedUp;
+  for (int p = 0; p < kCards; ++p) {
+    if (now.cards[p].faceUp && !before.cards[p].faceUp) turnedUp << p;
+  }
+  showWaiting();
+  board->setText(next_, news + kSpokenEnd, turnedUp);
+  waiting_ = board->note(next_);
+  next_ = (next_ + 1) % kNotifications;
+  // A new deal changes every card at once, and a screen reader overrun by changes drops
+  // the notifications among them: this one waits until it has taken them in.
+  if (now.deals != before.deals) {
+    settle_.start(kSettleMs);
+  } else {
+    showWaiting();
+  }
+}
+
+void TableAnnouncer::showWaiting() {
+  settle_.stop();
+  QObject* note = waiting_.data();
+  waiting_ = nullptr;
+  if (!note || !QAccessible::isActive()) return;
+  // The name first, so that a screen reader that read this notification before
+  // forgets its old text, then the showing that has it spoken.
+  QAccessibleEvent renamed(note, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
+  QAccessibleEvent shown(note, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+}
+
+// What a player saw, the player remembers; the table does not keep it written down.
+void TableAnnouncer::forget(bool everything) {
+  auto* board = static_cast<AnnouncementBoard*>(board_.data());
+  if (!board) return;
+  for (int i = 0; i < kNotifications; ++i) {
+    const QList<int>& told = board->cards(i);
+    const bool turnedBack =
+        std::any_of(told.begin(), told.end(), [&](int p) { return !view_.card(p).faceUp; });
+    if ((everything && !board->text(i).isEmpty()) || turnedBack) {
+      board->setText(i, {}, {});
+      QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&emptied);
+    }
+  }
+}
+
+TableAnnouncer::TableAnnouncer(const TableView& view) : view_(view) {
+  settle_.setSingleShot(true);
+  QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { showWaiting(); });
+  forget_.setSingleShot(true);
+  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forget(false); });
 }
 
 }  // namespace trinero

@@ -122,6 +122,11 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   client->setPalette(look);
   scroll->setWidget(client);
   setCentralWidget(scroll);
+  controls_.area = scroll;
+  controls_.table = client;
+  // The table takes no key; its area holds the focus so that a screen reader starts
+  // on something that tells the game and whose turn it is.
+  scroll->setFocus();
 
   buildTable(client);
   buildMenu();
@@ -162,6 +167,7 @@ void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
   Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"), {40, 184, 17, 17}, client);
   Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"), {592, 184, 17, 17}, client);
+  controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
     marker->setFont(gameFont(19, false));
     marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -196,6 +202,7 @@ void TForm1::buildTable(QWidget* client) {
     panel->click.onClick = [this, panel] { Pnl_card_Click(panel); };
     face->click.onClick = [this, face] { Pnl_card_Click(face); };
     Pnl_card[p] = panel;
+    controls_.cards[p] = panel;
     Img_cpic[p] = face;
     Lbl_nbr[p] = number;
   }
@@ -203,6 +210,7 @@ void TForm1::buildTable(QWidget* client) {
   auto* panel1 = new RaisedPanel("Panel1", {16, 208, 65, 57}, client);
   auto* panel2 = new RaisedPanel("Panel2", {568, 206, 65, 57}, client);
   const std::array<RaisedPanel*, kPlayers> scorePanels{panel1, panel2};
+  controls_.scores = {panel1, panel2};
   const char* const playerNames[kPlayers] = {"Label1", "Label2"};
   const char* const pointNames[kPlayers] = {"Lbl_pnt_0", "Lbl_pnt_1"};
   for (int player = 0; player < kPlayers; ++player) {
@@ -222,6 +230,7 @@ void TForm1::buildTable(QWidget* client) {
   Lbl_bf->setFont(gameFont(64, true));
   Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Pnl_bf->hide();
+  controls_.banner = Pnl_bf;
 }
 
 void TForm1::buildMenu() {
@@ -290,16 +299,37 @@ void TForm1::Tmr_cpTimer() {
   handle(&GameTable::Tmr_cpTimer);
 }
 
+// ---- the table as it shows -----------------------------------------------------
+
+CardView TForm1::card(int p) const {
+  CardView card;
+  card.faceUp = face_up_[p];
+  card.taken = game_.state().card_taken[p] == 1;
+  card.locked = !Pnl_card[p]->isEnabled();
+  card.number = card.faceUp ? game_.state().card_pic[p] + 1 : 0;
+  return card;
+}
+
+int TForm1::points(int player) const {
+  return game_.state().point[player];
+}
+
+Marker TForm1::marker(int player) const {
+  return markers_[player];
+}
+
 // ---- table operations -------------------------------------------------------
 
 void TForm1::FaceUp(std::int32_t p) {
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
+  face_up_[p] = true;
 }
 
 void TForm1::FaceDown(std::int32_t p) {
   Lbl_nbr[p]->setVisible(false);
   Img_cpic[p]->setVisible(false);
+  face_up_[p] = false;
 }
 
 void TForm1::LockCard(std::int32_t p) {
@@ -321,17 +351,24 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
 }
 
 void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
-  Lbl_turn[0]->setText(text(marker0));
-  Lbl_turn[1]->setText(text(marker1));
+  const std::string_view shown[kPlayers] = {marker0, marker1};
+  for (int player = 0; player < kPlayers; ++player) {
+    Lbl_turn[player]->setText(text(shown[player]));
+    markers_[player] = shown[player] == "●"   ? Marker::Turn
+                       : shown[player] == "★" ? Marker::Star
+                                              : Marker::Empty;
+  }
 }
 
 void TForm1::ShowBanner(std::string_view banner) {
   Lbl_bf->setText(text(banner));
   Pnl_bf->setVisible(true);
+  banner_shown_ = true;
 }
 
 void TForm1::HideBanner() {
   Pnl_bf->setVisible(false);
+  banner_shown_ = false;
 }
 
 void TForm1::PlayTurnUp() {
@@ -382,6 +419,8 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
 void TForm1::SetNumbers(const CardRow& card_pic) {
   for (int p = 0; p < kCards; ++p) Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
+  face_up_.fill(false);
+  ++deals_;  // the numbers are written at every deal
 }
 
 void TForm1::SetBackTimer(bool on) {

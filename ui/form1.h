@@ -11,6 +11,7 @@
 #include "game/game_table.h"
 #include "ui/accessibility.h"
 #include "ui/error_box.h"
+#include "ui/table_view.h"
 
 class QAction;
 class QActionGroup;
@@ -32,7 +33,7 @@ class SystemClock : public SecondsClock {
   std::int64_t now() override;
 };
 
-class TForm1 : public QMainWindow, private TableOperations {
+class TForm1 : public QMainWindow, public TableView, private TableOperations {
  public:
   // Builds every control, then runs the start-up (FormCreate). An error of
   // the start-up goes to `report`; the window still opens.
@@ -48,6 +49,14 @@ class TForm1 : public QMainWindow, private TableOperations {
   void Tmr_cpTimer();
 
   const GameTable& game() const { return game_; }
+
+  // The table as it shows, for the screen reader's layer.
+  CardView card(int p) const override;
+  int points(int player) const override;
+  Marker marker(int player) const override;
+  bool bannerShown() const override { return banner_shown_; }
+  int deals() const override { return deals_; }
+  const TableControls& controls() const override { return controls_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +91,12 @@ class TForm1 : public QMainWindow, private TableOperations {
   GameTable game_;
   const QString data_folder_;  // what goes before "date/...", chosen once
   std::unique_ptr<SoundOutput> sound_output_;
-  TableAnnouncer announcer_{this};
+  TableAnnouncer announcer_{*this};
+  TableControls controls_;
+  std::array<bool, kCards> face_up_{};
+  std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built: "●" "●"
+  bool banner_shown_ = false;
+  int deals_ = 0;
 
   std::array<RaisedPanel*, kCards> Pnl_card{};
   std::array<PictureBox*, kCards> Img_cpic{};

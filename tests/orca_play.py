@@ -1,0 +1,548 @@
+#!/usr/bin/python3
+"""orca_play.py: a blind player plays the real game with the real Orca and is heard.
+
+Everything runs in a temporary folder, inside the private D-Bus session that
+e2e_orca.sh gives it: a display of its own with a window manager, the desktop's
+accessibility bus and registry, speech-dispatcher whose only voice writes every
+utterance to a file, and Orca with a home of its own, started before the game.
+The test plays as a player who listens: it presses cards with their press action
+while Orca listens and speaks, clicks one card with Orca's own flat review, reads
+the table with flat review and chooses from the menu with the keyboard as an Orca
+user does. It checks what speech-dispatcher received: a whole 2P game and a turn of
+the computer at CP（HARD), both cards of every miss told before they turn back, the
+result, and never the number of a card nobody turned up.
+
+    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+TITLE = "トリネロ 神経衰弱"
+CARDS, COLUMNS = 20, 5
+TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous under load
+# The clock stands still at 2001-09-09 01:46:40 UTC; every deal is then this one.
+FAKETIME = "2001-09-09 01:46:40"
+DEAL = [9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3]
+# A card's number in what is said: a notification "1P カード 8 は 7" or a name read
+# by flat review "カード 8 2行 3列 7".
+TOLD_NUMBER = re.compile(r"カード (\d+)(?: は | \d行 \d列 )(\d+)")
+PUNCTUATION_WORDS = ("paren", "colon", "カッコ", "コロン")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def pairs():
+    """Both positions of each picture, by picture."""
+    return [[p for p in range(CARDS) if DEAL[p] == k] for k in range(10)]
+
+
+class Processes:
+    """Everything started here, stopped by process id in reverse order."""
+
+    def __init__(self, work):
+        self.work = work
+        self.started = []
+
+    def start(self, name, args, env=None, cwd=None, pass_fds=()):
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        process = subprocess.Popen(args, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds)
+        self.started.append((name, process))
+        return process
+
+    def stop_all(self):
+        for _, process in reversed(self.started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    end = time.monotonic() + timeout
+    while True:
+        found = condition()
+        if found:
+            return found
+        check(time.monotonic() < end, f"gave up waiting for {what}")
+        time.sleep(0.05)
+
+
+class Speech:
+    """What speech-dispatcher was given to say, one utterance a line."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def said(self):
+        if not os.path.exists(self.path):
+            return []
+        with open(self.path, encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+        heard = []
+        for line in lines[:-1]:
+            stamp, text = line.split("\t", 1)
+            heard.append((float(stamp), " ".join(text.split())))  # spaces as heard
+        return heard
+
+    def count(self):
+        return len(self.said())
+
+    def wait(self, what, since, match=None, timeout=TIMEOUT):
+        """The first utterance from the `since`-th on that contains `what` (or matches)."""
+
+        def heard():
+            for index, (_, text) in enumerate(self.said()[since:], since):
+                if (match and match(text)) or (not match and what in text):
+                    return index + 1, text
+            return None
+
+        return wait_for(f"Orca to say {what!r}", heard, timeout)
+
+
+def desktop_environment(work, locale_name, locales):
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith(("XDG_", "AT_SPI", "QT_", "LC_", "LANG"))}
+    home = os.path.join(work, "home")
+    env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        "XDG_RUNTIME_DIR": os.path.join(work, "runtime"),
+        "LANG": locale_name,
+        "LC_ALL": locale_name,
+        "LANGUAGE": locale_name.split(".")[0],
+    })
+    if locales:
+        env["LOCPATH"] = locales
+    for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        os.makedirs(env[key], exist_ok=True)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    return env
+
+
+def locale_folder(work, locale_name):
+    """A folder holding the locale, built here when the machine lacks it."""
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    wanted = locale_name.lower().replace("utf-8", "utf8")
+    if any(name.lower() == wanted for name in have):
+        return None
+    folder = os.path.join(work, "locale")
+    os.makedirs(folder, exist_ok=True)
+    language, charset = locale_name.split(".")
+    subprocess.run(["localedef", "-i", language, "-f", charset.upper(),
+                    os.path.join(folder, locale_name)], check=True, capture_output=True)
+    return folder
+
+
+def speech_recorder(work, env):
+    """speech-dispatcher's configuration: its one voice writes each utterance to a file,
+    with the time it was given, for English and Japanese."""
+    config = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
+    os.makedirs(os.path.join(config, "modules"), exist_ok=True)
+    shutil.copytree("/etc/speech-dispatcher/clients", os.path.join(config, "clients"))
+    record = os.path.join(work, "record.sh")
+    spoken = os.path.join(work, "speech.txt")
+    with open(record, "w") as f:
+        f.write("#!/bin/sh\n"
+                f"printf '%s\\t%s\\n' \"$(date +%s.%N)\" \"$(printf %s \"$1\" | tr '\\n\\t' '  ')\""
+                f" >>'{spoken}'\n")
+    os.chmod(record, 0o755)
+    with open(os.path.join(config, "speechd.conf"), "w") as f:
+        f.write(f'LogLevel 3\nLogDir "{work}"\n'
+                'SymbolsPreproc "char"\n'
+                + "".join(f'SymbolsPreprocFile "{d}"\n' for d in (
+                    "gender-neutral.dic", "font-variants.dic", "symbols.dic", "emojis.dic",
+                    "orca.dic", "orca-chars.dic"))
+                + 'AudioOutputMethod "alsa"\n'
+                'AddModule "recorder" "sd_generic" "recorder.conf"\n'
+                'DefaultModule recorder\nInclude "clients/*.conf"\n')
+    with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
+        f.write(f'GenericExecuteSynth "{record} \\\'$DATA\\\'"\n'
+                'GenericDefaultCharset "utf-8"\nGenericMaxChunkLength 4000\n'
+                'GenericLanguage "en" "en" "utf-8"\nGenericLanguage "ja" "ja" "utf-8"\n'
+                'AddVoice "en" "MALE1" "en"\nAddVoice "ja" "MALE1" "ja"\n')
+    # No sound card: the audio output speech-dispatcher opens goes nowhere.
+    with open(os.path.join(env["HOME"], ".asoundrc"), "w") as f:
+        f.write("pcm.!default { type null }\nctl.!default { type null }\n")
+    return config, Speech(spoken)
+
+
+def dbus_send(*args, bus="--session"):
+    result = subprocess.run(["dbus-send", bus, "--print-reply=literal", *args],
+                            capture_output=True, text=True)
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+class Desktop:
+    """A display, a window manager, the accessibility bus, speech and Orca."""
+
+    def __init__(self, work, locale_name):
+        self.work = work
+        self.processes = Processes(work)
+        self.env = desktop_environment(work, locale_name, locale_folder(work, locale_name))
+
+    def start(self):
+        env = self.env
+        read_end, write_end = os.pipe()
+        self.processes.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        check(number, "Xvfb did not start")
+        env["DISPLAY"] = ":" + number
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        wait_for("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
+        self.processes.start("openbox", ["openbox", "--sm-disable"], env=env)
+        # The window manager is there once it names itself on the root window.
+        wait_for("the window manager",
+                 lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or ""))
+
+        self.processes.start("launcher", ["/usr/libexec/at-spi-bus-launcher",
+                                          "--launch-immediately", "--a11y=1"], env=env)
+
+        def bus_address():
+            # Asked before the launcher has its name, the session bus would start another.
+            owned = dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+            if not owned or "true" not in owned:
+                return None
+            return dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+
+        address = wait_for("the accessibility bus", bus_address)
+        registry_env = dict(env, AT_SPI_BUS_ADDRESS=address)
+        self.processes.start("registry", ["/usr/libexec/at-spi2-registryd"], env=registry_env)
+        wait_for("the registry", lambda: "true" in (dbus_send(
+            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.atspi.Registry",
+            bus="--bus=" + address) or ""))
+        # The test itself is a client of the same bus.
+        os.environ["AT_SPI_BUS_ADDRESS"] = address
+
+        for schema, key in (("org.gnome.desktop.a11y.applications", "screen-reader-enabled"),
+                            ("org.gnome.desktop.interface", "toolkit-accessibility")):
+            subprocess.run(["gsettings", "set", schema, key, "true"], env=env, check=True)
+
+        config, self.speech = speech_recorder(self.work, env)
+        socket = os.path.join(env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
+        self.processes.start("speechd", ["speech-dispatcher", "-s", "-t", "0", "-C", config],
+                             env=env)
+        wait_for("speech-dispatcher", lambda: os.path.exists(socket))
+
+        self.orca = self.processes.start("orca", [
+            "orca", "-u", os.path.join(self.work, "orca-prefs"),
+            "--debug-file=" + os.path.join(self.work, "orca-debug.txt")], env=env)
+        # Orca says it is on, in its own words and language.
+        self.speech.wait("Orca's first words", 0, match=lambda text: True)
+
+    def start_game(self, game, date):
+        folder = os.path.join(self.work, "game")
+        os.makedirs(folder)
+        shutil.copytree(date, os.path.join(folder, "date"))
+        faketime = [p for p in ("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
+                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1")
+                    if os.path.exists(p)]
+        check(faketime, "libfaketime is not installed")
+        env = dict(self.env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                   NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], QT_ACCESSIBILITY="1",
+                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+        self.game = self.processes.start("game", [game], env=env, cwd=folder)
+
+    def root_property(self, name):
+        """A property of the display's root window as xprop prints it; None while the
+        display takes no connection."""
+        result = subprocess.run(["xprop", "-root", name], env=self.env, capture_output=True,
+                                text=True)
+        return result.stdout if result.returncode == 0 else None
+
+    def activate_window(self, title):
+        """The window as a player finds it: shown and given the focus."""
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
+                               env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
+        window = found.stdout.split()
+        check(window, f"no window titled {title}")
+        subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=self.env,
+                       check=True, timeout=TIMEOUT)
+
+    def key(self, *keys):
+        """Keys as a player types them, one at a time."""
+        for key in keys:
+            subprocess.run(["xdotool", "key", "--delay", "100", key], env=self.env, check=True)
+            time.sleep(0.3)
+
+    def tail(self, name, lines=30):
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return ""
+        with open(path, errors="replace") as f:
+            return "".join(f.readlines()[-lines:])
+
+
+class Player:
+    """The player: presses cards, listens, and knows when each card was turned up."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.speech = desktop.speech
+        self.heard = 0  # utterances already listened to
+        self.turned = {}  # position -> time it was turned up in this game
+        self.app = wait_for("the game on the accessibility bus", self.find_app)
+
+    @staticmethod
+    def find_app():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "trinero":
+                return app
+        return None
+
+    def card_node(self, p):
+        def find(node):
+            if node is None:
+                return None
+            if node.getRoleName() == "push button" and node.name.startswith(f"カード {p + 1} "):
+                return node
+            for child in node:
+                found = find(child)
+                if found:
+                    return found
+            return None
+
+        return wait_for(f"card {p}", lambda: find(self.app))
+
+    def listen(self, what, match=None, timeout=TIMEOUT):
+        """Waits until Orca has said `what`; returns the utterance."""
+        self.heard, text = self.speech.wait(what, self.heard, match, timeout)
+        return text
+
+    def press(self, p, player):
+        """Presses card p with its press action, as Orca's activate command does, and
+        listens for it."""
+        node = self.card_node(p)
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check("Press" in names, f"card {p} cannot be pressed: {names}")
+        self.turned.setdefault(p, time.time())  # first turned up in this game
+        action.doAction(names.index("Press"))
+        return self.listen(f"{player} カード {p + 1} は {DEAL[p] + 1}")
+
+    def take(self, k, player):
+        first, second = pairs()[k]
+        self.press(first, player)
+        told = self.press(second, player)
+        check(f"ペア {player}" in told, f"the pair of picture {k} was told as {told!r}")
+        return told
+
+    def miss(self, first, second, player, other):
+        """Turns two different cards; the turn passes."""
+        self.press(first, player)
+        told = self.press(second, player)
+        check("ペア" not in told, f"a miss was told as {told!r}")
+        self.listen(f"裏向き {other}の番")
+
+    def open_menu_bar(self):
+        """Alt alone moves to the menu bar; a key the window had not taken yet is
+        pressed again."""
+        for _ in range(3):
+            self.desktop.key("alt")
+            try:
+                self.listen("the menu bar", match=lambda text: text.startswith("システム"),
+                            timeout=TIMEOUT / 4)
+                return
+            except Failure:
+                continue
+        raise Failure("Alt did not lead to the menu bar")
+
+    def menu_key(self, key, *where):
+        """A key in the menus, and what Orca says it led to: any of `where`."""
+        self.desktop.key(key)
+        self.listen(where[0], match=lambda text: any(w in text for w in where))
+
+    def flat_review(self):
+        """Reads the whole window with flat review, line by line from the top."""
+        start = self.speech.count()
+        self.desktop.key("KP_Subtract", "Insert+KP_Home")
+        for _ in range(7):
+            self.desktop.key("KP_Page_Up")
+        self.desktop.key("KP_Subtract")
+        time.sleep(1.0)
+        self.heard = self.speech.count()
+        return " ".join(text for _, text in self.speech.said()[start:])
+
+
+NEWS_CARD = re.compile(r"([12]P) カード (\d+) は (\d+)")
+
+
+def check_what_was_said(speech, games):
+    """Over everything said: both cards of every miss before they turn back; no number
+    of a card nobody had turned up in that game; no punctuation read aloud in the
+    game's words. `games` holds, per game, when it began and when the test turned each
+    card up; the computer's cards are turned up by the telling."""
+    try_cards = []
+    game = -1
+    for stamp, text in speech.said():
+        while game + 1 < len(games) and games[game + 1][0] <= stamp:
+            game += 1
+            try_cards = []
+        if "新しいゲーム" in text:
+            try_cards = []
+        told = NEWS_CARD.findall(text)
+        for player, place, number in told:
+            try_cards.append(int(place) - 1)
+        if "ペア" in text:
+            try_cards = []
+        if text.startswith("裏向き"):
+            check(len(try_cards) == 2,
+                  f"a miss turned back after Orca said {len(try_cards)} of its cards: {text!r}")
+            try_cards = []
+        computer = {int(place) - 1 for player, place, _ in told if player == "2P"}
+        for place, number in TOLD_NUMBER.findall(text):
+            p = int(place) - 1
+            check(int(number) == DEAL[p] + 1, f"Orca said card {p} shows {number}: {text!r}")
+            if game >= 1 and p in computer:
+                continue
+            turned = games[game][1].get(p) if game >= 0 else None
+            check(turned is not None and turned <= stamp,
+                  f"Orca said the number of card {p} before anybody turned it: {text!r}")
+        if "カード" in text or TITLE in text:
+            check(not any(w in text for w in PUNCTUATION_WORDS), f"punctuation read: {text!r}")
+
+
+def play(desktop, game, date):
+    started = time.time()
+    desktop.start_game(game, date)
+    player = Player(desktop)
+    desktop.activate_window("トリネロ！神経衰弱")
+    # The window comes up, the focus lands on the table's area, which tells the game.
+    player.listen(TITLE)
+    player.listen("1Pの番 1P 0点 2P 0点")
+    # Where am I: the game and whose turn it is.
+    desktop.key("KP_Enter")
+    player.listen(f"{TITLE} 1Pの番 1P 0点 2P 0点")
+
+    # The first card clicked with Orca's own flat review: the line after the menu bar
+    # is the first row, and its first word is card 1's.
+    desktop.key("KP_Subtract", "Insert+KP_Home", "KP_Page_Up")
+    first_row = player.listen("カード 1 1行 1列 裏向き")
+    check("カード 5 1行 5列 裏向き" in first_row, f"the first row read as {first_row!r}")
+    player.turned[0] = time.time()
+    desktop.key("KP_Divide")
+    told = player.listen(f"1P カード 1 は {DEAL[0] + 1}")
+    desktop.key("KP_Subtract")
+
+    # A whole 2P game: 1P takes three pairs in its first turn, then each player takes
+    # one pair a turn and misses while two pairs are left.
+    order = [DEAL[0]] + [k for k in range(10) if k != DEAL[0]]
+    told = player.press(pairs()[DEAL[0]][1], "1P")
+    check("ペア 1P 1点" in told, f"the first pair was told as {told!r}")
+    left, quota = order[1:], 2
+    mover, other = "1P", "2P"
+    read_2p_turn = ""
+    while True:
+        for k in left[:quota]:
+            player.take(k, mover)
+        left, quota = left[quota:], 1
+        if len(left) < 2:
+            for k in left:
+                told = player.take(k, mover)
+            break
+        player.miss(pairs()[left[0]][0], pairs()[left[1]][0], mover, other)
+        mover, other = other, mover
+        if mover == "2P" and not read_2p_turn:
+            # Flat review reads the marker that has just appeared.
+            read_2p_turn = player.flat_review()
+            check("2Pの番" in read_2p_turn, f"flat review read no 2Pの番: {read_2p_turn!r}")
+    result = told
+    check(result.strip().endswith("ペア 1P 7点 1Pの勝ち"), f"the last pair was told as {result!r}")
+    # Flat review reads the result, which appeared while Orca was running: the markers,
+    # the banner and the points.
+    end = player.flat_review()
+    for told in ("1Pの勝ち", "1P WIN", "1P 7点", "2P 3点"):
+        check(told in end, f"flat review read no {told}: {end!r}")
+    print(f"2P game heard, ending {result!r}")
+    first_game = (started, dict(player.turned))
+
+    # CP（HARD) from the menu with the keyboard, then スタート, as an Orca user does,
+    # each key once Orca has said where the last one led.
+    player.open_menu_bar()
+    player.menu_key("Right", "モード")
+    player.menu_key("Down", "2P", "２P")
+    player.menu_key("Down", "EASY")
+    player.menu_key("Down", "NORMAL")
+    player.menu_key("Down", "HARD")
+    desktop.key("Return")
+    player.listen(TITLE)  # back on the table
+    player.open_menu_bar()
+    player.menu_key("Down", "スタート")
+    second_started = time.time()
+    desktop.key("Return")
+    player.listen("新しいゲーム 1Pの番")
+    player.turned = {}
+    # 1P misses; the computer plays until the turn comes back or the game ends.
+    computer_from = player.heard
+    player.miss(0, 1, "1P", "2P")
+    player.listen("the computer's turn to end", match=lambda text: "1Pの番" in text
+                  or "勝ち" in text or "引き分け" in text, timeout=3 * TIMEOUT)
+    computer = sorted({int(place) - 1 for _, text in desktop.speech.said()[computer_from:]
+                       for place in re.findall(r"2P カード (\d+) は", text)})
+    check(len(computer) >= 2, f"the computer's cards were not heard: {computer}")
+    print(f"computer at HARD heard turning cards {computer}")
+    check_what_was_said(desktop.speech, [first_game, (second_started, dict(player.turned))])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--locale", required=True)
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--date", required=True)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="trinero-orca-")
+    desktop = Desktop(work, args.locale)
+    failed = None
+    try:
+        desktop.start()
+        play(desktop, os.path.realpath(args.game), os.path.realpath(args.date))
+    except Failure as failure:
+        failed = str(failure)
+    finally:
+        desktop.processes.stop_all()
+    if failed:
+        print(f"FAIL: {failed}", file=sys.stderr)
+        print("--- heard:", file=sys.stderr)
+        for _, text in desktop.speech.said() if hasattr(desktop, "speech") else []:
+            print("  " + text, file=sys.stderr)
+        print("--- game:\n" + desktop.tail("game.log"), file=sys.stderr)
+        if os.environ.get("TRINERO_KEEP_WORK"):
+            print(f"kept {work}", file=sys.stderr)
+            return 1
+        shutil.rmtree(work, ignore_errors=True)
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print(f"e2e_orca ({args.locale}): a whole 2P game and a computer turn at HARD, heard")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
