@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QtTest>
+#include <algorithm>
 
 #include "window_fixture.h"
 
@@ -68,6 +69,9 @@ class AccessibilityTest : public QObject {
   void newsInAPlayersWords_data();
   void newsInAPlayersWords();
   void focusedAreaTellsTheGame();
+  void eachTurnedBackCardIsForgottenInItsOwnTime();
+  void sameBusAddress_data();
+  void sameBusAddress();
 };
 
 void AccessibilityTest::tableInReadingOrder() {
@@ -82,11 +86,24 @@ void AccessibilityTest::tableInReadingOrder() {
            << "Panel2"
            << "Pnl_bf";
   QStringList listed;
+  // Last, from the start, the holder of the notifications: unseen, and silent until
+  // the first news.
+  QCOMPARE(client->childCount(), expected.size() + 1);
   for (int i = 0; i < client->childCount(); ++i) {
     QAccessibleInterface* control = client->child(i);
-    listed << control->object()->objectName();
     QCOMPARE(client->indexOfChild(control), i);
     QCOMPARE(control->parent(), client);
+    if (i == expected.size()) {
+      QCOMPARE(control->role(), QAccessible::StatusBar);
+      QVERIFY(control->state().invisible);
+      QCOMPARE(control->childCount(), trinero::kNotifications);
+      for (int j = 0; j < control->childCount(); ++j) {
+        QCOMPARE(control->child(j)->role(), QAccessible::Notification);
+        QCOMPARE(control->child(j)->text(QAccessible::Name), QString());
+      }
+      continue;
+    }
+    listed << control->object()->objectName();
     QCOMPARE(control->childCount(), 0);
   }
   QCOMPARE(listed, expected);
@@ -316,6 +333,75 @@ void AccessibilityTest::newsInAPlayersWords() {
   for (int p = 0; p < 20; ++p) {
     if (!form.card(p).faceUp) QVERIFY(!told.contains(QStringLiteral("カード %1 ").arg(p + 1)));
   }
+}
+
+namespace {
+
+// What the notifications hold now, through the table's accessible children.
+QStringList notifications(TForm1& form) {
+  QStringList texts;
+  QAccessibleInterface* table = iface(form, QStringLiteral("Client"));
+  for (int i = 0; i < table->childCount(); ++i) {
+    QAccessibleInterface* holder = table->child(i);
+    for (int j = 0; holder && j < holder->childCount(); ++j) {
+      QAccessibleInterface* note = holder->child(j);
+      if (note && note->role() == QAccessible::Notification) texts << note->text(QAccessible::Name);
+    }
+  }
+  return texts;
+}
+
+bool tells(const QStringList& texts, const QString& words) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const QString& text) { return text.contains(words); });
+}
+
+}  // namespace
+
+// A brisk game, turn-backs coming faster than a turned-back card is forgotten: the
+// first miss's numbers go in their own time, not only once the turn-backs pause.
+void AccessibilityTest::eachTurnedBackCardIsForgottenInItsOwnTime() {
+  trinero::TableAnnouncer::assumeListening(true);
+  const auto stopListening = qScopeGuard([] { trinero::TableAnnouncer::assumeListening(false); });
+  WindowInFolder w;
+  TForm1& form = w.open();
+  press(form, 0);  // picture 9: "カード 1 は 10"
+  press(form, 1);  // picture 3, a miss
+  QVERIFY(tells(notifications(form), QStringLiteral("カード 1 は 10")));
+  form.Tmr_backTimer();
+  QTest::qWait(2500);
+  press(form, 2);  // 2P: picture 8, "カード 3 は 9"
+  press(form, 3);  // picture 2, a miss
+  form.Tmr_backTimer();
+  QVERIFY(tells(notifications(form), QStringLiteral("カード 1 は 10")));
+  QTRY_VERIFY_WITH_TIMEOUT(!tells(notifications(form), QStringLiteral("カード 1 は")), 15000);
+  QVERIFY(tells(notifications(form), QStringLiteral("カード 3 は 9")));
+  QTRY_VERIFY_WITH_TIMEOUT(!tells(notifications(form), QStringLiteral("カード 3 は")), 15000);
+}
+
+void AccessibilityTest::sameBusAddress_data() {
+  QTest::addColumn<QString>("a");
+  QTest::addColumn<QString>("b");
+  QTest::addColumn<bool>("same");
+  const QString bus = QStringLiteral("unix:path=/run/user/0/at-spi/bus_0,guid=4ab1");
+  QTest::newRow("as the session names it") << bus << bus << true;
+  QTest::newRow("without the guid") << bus << "unix:path=/run/user/0/at-spi/bus_0" << true;
+  QTest::newRow("another guid") << bus << "unix:path=/run/user/0/at-spi/bus_0,guid=77" << true;
+  QTest::newRow("keys in another order") << "unix:abstract=/tmp/a,guid=1,x=2"
+                                         << "unix:x=2,abstract=/tmp/a" << true;
+  QTest::newRow("another path") << bus << "unix:path=/run/user/0/at-spi/bus_1" << false;
+  QTest::newRow("another transport") << bus << "tcp:path=/run/user/0/at-spi/bus_0" << false;
+  QTest::newRow("nothing named") << bus << "" << false;
+  QTest::newRow("the first of several")
+      << bus << "unix:path=/run/user/0/at-spi/bus_0;tcp:host=h" << true;
+}
+
+void AccessibilityTest::sameBusAddress() {
+  QFETCH(QString, a);
+  QFETCH(QString, b);
+  QFETCH(bool, same);
+  QCOMPARE(trinero::sameBusAddress(a, b), same);
+  QCOMPARE(trinero::sameBusAddress(b, a), same);
 }
 
 void AccessibilityTest::focusedAreaTellsTheGame() {

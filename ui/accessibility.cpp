@@ -14,6 +14,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "ui/form1.h"
@@ -22,15 +24,12 @@ namespace trinero {
 
 namespace {
 
-// How many notifications take turns: a screen reader reads a notification's text
-// when it comes to its event, which may be after the next event; the text it reads
-// must still be that event's.
-constexpr int kNotifications = 4;
-
 // How long a notification waits after a new deal, and how long one that tells the
 // number of a card turned back is kept.
 constexpr int kSettleMs = 1500;
 constexpr int kForgetMs = 5000;
+// How long start-up waits for the session to name its accessibility bus.
+constexpr int kBusAnswerMs = 1000;
 
 const QString kTitle = QStringLiteral("トリネロ 神経衰弱");
 // Ends what a screen reader speaks as a message. Orca puts a full stop after a final
@@ -342,7 +341,24 @@ QString result(const TableSnapshot& table) {
   return {};
 }
 
+// A D-Bus address as its transport and key=value pairs, the server's guid left
+// out: "unix:path=/run/a,guid=1" and "unix:path=/run/a" name the same bus.
+QStringList addressParts(const QString& address) {
+  const QString first = address.section(u';', 0, 0);
+  QStringList parts = first.section(u':', 1).split(u',', Qt::SkipEmptyParts);
+  parts.erase(std::remove_if(parts.begin(), parts.end(),
+                             [](const QString& part) { return part.startsWith(u"guid="); }),
+              parts.end());
+  parts.sort();
+  parts.prepend(first.section(u':', 0, 0));
+  return parts;
+}
+
 }  // namespace
+
+bool sameBusAddress(const QString& a, const QString& b) {
+  return !a.isEmpty() && addressParts(a) == addressParts(b);
+}
 
 void TableControl::doAction(const QString& action) {
   if (action != pressAction() || !actionNames().contains(action)) return;
@@ -358,12 +374,17 @@ void reachTheBusThroughTheSession() {
   const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
   if (named.isEmpty()) return;
   QDBusConnection session = QDBusConnection::sessionBus();
+  if (!session.isConnected()) return;
   const QString service = QStringLiteral("org.a11y.Bus");
-  if (!session.isConnected() || !session.interface()->isServiceRegistered(service)) return;
-  const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
-      service, QStringLiteral("/org/a11y/bus"), service, QStringLiteral("GetAddress")));
+  QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/org/a11y/bus"),
+                                                    service, QStringLiteral("GetAddress"));
+  // Start-up never waits long on a session that does not answer, nor starts a bus.
+  ask.setAutoStartService(false);
+  const QDBusMessage reply = session.call(ask, QDBus::Block, kBusAnswerMs);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
-  if (reply.arguments().first().toString() != QString::fromLocal8Bit(named)) return;
+  if (!sameBusAddress(reply.arguments().first().toString(), QString::fromLocal8Bit(named))) {
+    return;
+  }
   qunsetenv("AT_SPI_BUS_ADDRESS");
   // Naming the bus asked for accessibility whatever the session's setting says.
   qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -468,20 +489,17 @@ QString describeChange(const TableSnapshot& before, const TableSnapshot& after) 
 void TableAnnouncer::announce() {
   const TableControls& controls = view_.controls();
   if (!controls.table) return;
+  // The notifications are there from the first event on, among the table's children
+  // that a screen reader reads once.
+  if (!board_) board_ = new AnnouncementBoard(controls.table);
   const TableSnapshot now = TableSnapshot::of(view_);
   const TableSnapshot before = std::exchange(last_, now);
   const bool seen = std::exchange(seen_, true);
-  // The area around the table holds the focus: it tells the game and how it stands,
-  // ready for a screen reader that comes later.
-  if (controls.area) {
-    const QString title = kTitle + kSpokenEnd;
-    if (controls.area->accessibleName() != title) controls.area->setAccessibleName(title);
-    const QString status = tableStatus(now) + kSpokenEnd;
-    if (controls.area->accessibleDescription() != status) {
-      controls.area->setAccessibleDescription(status);
-    }
-  }
-  if (!QAccessible::isActive()) {
+  // Whether or not a screen reader listens now, what the notifications told of a
+  // card turned back is not kept for long: one that comes later must not read it.
+  if (seen) forgetSoon(before, now);
+  if (!listening()) {
+    tellStatus(now);
     first_ = true;
     return;
   }
@@ -500,30 +518,34 @@ void TableAnnouncer::announce() {
     }
     names_[i] = name;
   }
+  // The focused area's status last: a screen reader speaks its change too, after
+  // the news it follows.
+  tellStatus(now);
   first_ = false;
+}
+
+// The area around the table holds the focus: it tells the game and how it stands,
+// ready for a screen reader that comes later.
+void TableAnnouncer::tellStatus(const TableSnapshot& now) {
+  QWidget* area = view_.controls().area;
+  if (!area) return;
+  const QString title = kTitle + kSpokenEnd;
+  if (area->accessibleName() != title) area->setAccessibleName(title);
+  const QString status = tableStatus(now) + kSpokenEnd;
+  if (area->accessibleDescription() != status) area->setAccessibleDescription(status);
 }
 
 void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
                           const TableSnapshot& now) {
   if (news.isEmpty()) return;
   auto* board = static_cast<AnnouncementBoard*>(board_.data());
-  if (!board) {
-    board = new AnnouncementBoard(view_.controls().table);
-    board_ = board;
-  }
-  // A new deal: what the notifications told was of the last game.
-  if (now.deals != before.deals) forget(true);
-  // Cards turned face down again: the notifications that tell their numbers are
-  // forgotten soon, once a screen reader running late has surely spoken them.
-  for (int p = 0; p < kCards; ++p) {
-    if (before.cards[p].faceUp && !now.cards[p].faceUp) forget_.start(kForgetMs);
-  }
   QList<int> turnedUp;
   for (int p = 0; p < kCards; ++p) {
     if (now.cards[p].faceUp && !before.cards[p].faceUp) turnedUp << p;
   }
   showWaiting();
   board->setText(next_, news + kSpokenEnd, turnedUp);
+  forgetAt_[static_cast<std::size_t>(next_)].reset();
   waiting_ = board->note(next_);
   next_ = (next_ + 1) % kNotifications;
   // A new deal changes every card at once, and a screen reader overrun by changes drops
@@ -535,11 +557,54 @@ void TableAnnouncer::tell(const QString& news, const TableSnapshot& before,
   }
 }
 
+void TableAnnouncer::forgetSoon(const TableSnapshot& before, const TableSnapshot& now) {
+  // A new deal: what the notifications told was of the last game.
+  if (now.deals != before.deals) {
+    forgetAll();
+    return;
+  }
+  auto* board = static_cast<AnnouncementBoard*>(board_.data());
+  if (!board) return;
+  // Each notification that tells a card now face down is kept a while of its own, so
+  // that a screen reader running late still speaks it, and then emptied; a brisk game
+  // does not put that off.
+  const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(kForgetMs);
+  for (int i = 0; i < kNotifications; ++i) {
+    auto& forgetAt = forgetAt_[static_cast<std::size_t>(i)];
+    const QList<int>& told = board->cards(i);
+    if (!forgetAt &&
+        std::any_of(told.begin(), told.end(), [&](int p) { return !now.cards[p].faceUp; })) {
+      forgetAt = at;
+    }
+  }
+  if (!forget_.isActive()) forgetDue();
+}
+
+// Empties the notifications whose time is up, and waits for the next one's.
+void TableAnnouncer::forgetDue() {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> next;
+  for (int i = 0; i < kNotifications; ++i) {
+    auto& forgetAt = forgetAt_[static_cast<std::size_t>(i)];
+    if (!forgetAt) continue;
+    if (*forgetAt <= now) {
+      forgetAt.reset();
+      empty(i);
+    } else if (!next || *forgetAt < *next) {
+      next = forgetAt;
+    }
+  }
+  if (next) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
+    forget_.start(static_cast<int>(wait.count()));
+  }
+}
+
 void TableAnnouncer::showWaiting() {
   settle_.stop();
   QObject* note = waiting_.data();
   waiting_ = nullptr;
-  if (!note || !QAccessible::isActive()) return;
+  if (!note || !listening()) return;
   // The name first, so that a screen reader that read this notification before
   // forgets its old text, then the showing that has it spoken.
   QAccessibleEvent renamed(note, QAccessible::NameChanged);
@@ -549,26 +614,44 @@ void TableAnnouncer::showWaiting() {
 }
 
 // What a player saw, the player remembers; the table does not keep it written down.
-void TableAnnouncer::forget(bool everything) {
+void TableAnnouncer::forgetAll() {
+  forget_.stop();
+  forgetAt_.fill(std::nullopt);
+  // A notification still waiting to be shown is of the last game too.
+  settle_.stop();
+  waiting_ = nullptr;
   auto* board = static_cast<AnnouncementBoard*>(board_.data());
   if (!board) return;
   for (int i = 0; i < kNotifications; ++i) {
-    const QList<int>& told = board->cards(i);
-    const bool turnedBack =
-        std::any_of(told.begin(), told.end(), [&](int p) { return !view_.card(p).faceUp; });
-    if ((everything && !board->text(i).isEmpty()) || turnedBack) {
-      board->setText(i, {}, {});
-      QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
-      QAccessible::updateAccessibility(&emptied);
-    }
+    if (!board->text(i).isEmpty()) empty(i);
   }
+}
+
+void TableAnnouncer::empty(int i) {
+  auto* board = static_cast<AnnouncementBoard*>(board_.data());
+  if (!board) return;
+  board->setText(i, {}, {});
+  QAccessibleEvent emptied(board->note(i), QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&emptied);
+}
+
+namespace {
+bool assumedListening = false;
+}  // namespace
+
+void TableAnnouncer::assumeListening(bool on) {
+  assumedListening = on;
+}
+
+bool TableAnnouncer::listening() {
+  return assumedListening || QAccessible::isActive();
 }
 
 TableAnnouncer::TableAnnouncer(const TableView& view) : view_(view) {
   settle_.setSingleShot(true);
   QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { showWaiting(); });
   forget_.setSingleShot(true);
-  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forget(false); });
+  QObject::connect(&forget_, &QTimer::timeout, &forget_, [this] { forgetDue(); });
 }
 
 }  // namespace trinero

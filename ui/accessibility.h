@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "ui/table_view.h"
 
@@ -48,6 +50,15 @@ QString tableStatus(const TableSnapshot& table);
 // "新しいゲーム 1Pの番". Empty when nothing a player would remark on changed.
 QString describeChange(const TableSnapshot& before, const TableSnapshot& after);
 
+// How many notifications take turns: a screen reader reads a notification's text
+// when it comes to its event, which may be after the next event; the text it reads
+// must still be that event's.
+inline constexpr int kNotifications = 8;
+
+// Whether two D-Bus addresses name the same bus: the same transport and the same
+// key=value pairs in any order, the server's guid aside.
+bool sameBusAddress(const QString& a, const QString& b);
+
 // Tells a screen reader what an event changed. The window calls announce() when
 // each event has been handled, so what is told is the table as the player now sees
 // it. Each card, score panel, marker or the banner whose name changed gets a
@@ -61,11 +72,21 @@ class TableAnnouncer {
   explicit TableAnnouncer(const TableView& view);
   void announce();
 
+  // For tests on a platform with no accessibility bridge: tell as if a screen
+  // reader listened.
+  static void assumeListening(bool on);
+
  private:
+  static bool listening();
+  void tellStatus(const TableSnapshot& now);
   void tell(const QString& news, const TableSnapshot& before, const TableSnapshot& now);
   void showWaiting();
-  // Empties the notifications that tell a card now face down, or all of them.
-  void forget(bool everything);
+  // Marks the notifications that tell a card now face down for emptying a while
+  // later; a new deal empties them all at once.
+  void forgetSoon(const TableSnapshot& before, const TableSnapshot& now);
+  void forgetDue();
+  void forgetAll();
+  void empty(int notification);
 
   const TableView& view_;
   bool first_ = true;  // no name told yet to the screen reader now listening
@@ -76,7 +97,9 @@ class TableAnnouncer {
   int next_ = 0;               // the notification to use next
   QPointer<QObject> waiting_;  // a notification not shown yet
   QTimer settle_;
-  QTimer forget_;
+  QTimer forget_;  // runs until the next notification is due to be emptied
+  // When each notification is to be emptied; none while it tells no card turned back.
+  std::array<std::optional<std::chrono::steady_clock::time_point>, kNotifications> forgetAt_{};
 };
 
 }  // namespace trinero

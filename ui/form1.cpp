@@ -120,10 +120,12 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
     look.setBrush(QPalette::Disabled, r, look.brush(QPalette::Active, r));
   }
   client->setPalette(look);
-  scroll->setWidget(client);
-  setCentralWidget(scroll);
+  // Known before the table joins the window, so that a screen reader meets it in
+  // reading order from the start.
   controls_.area = scroll;
   controls_.table = client;
+  scroll->setWidget(client);
+  setCentralWidget(scroll);
   // The table takes no key; its area holds the focus so that a screen reader starts
   // on something that tells the game and whose turn it is.
   scroll->setFocus();
@@ -306,7 +308,7 @@ CardView TForm1::card(int p) const {
   card.faceUp = face_up_[p];
   card.taken = game_.state().card_taken[p] == 1;
   card.locked = !Pnl_card[p]->isEnabled();
-  card.number = card.faceUp ? game_.state().card_pic[p] + 1 : 0;
+  card.number = card.faceUp ? numbers_[p] : 0;
   return card;
 }
 
@@ -417,7 +419,10 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
 }
 
 void TForm1::SetNumbers(const CardRow& card_pic) {
-  for (int p = 0; p < kCards; ++p) Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
+  for (int p = 0; p < kCards; ++p) {
+    numbers_[p] = card_pic[p] + 1;
+    Lbl_nbr[p]->setText(QString::number(numbers_[p]));
+  }
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
   face_up_.fill(false);
   ++deals_;  // the numbers are written at every deal

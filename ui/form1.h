@@ -94,6 +94,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   TableAnnouncer announcer_{*this};
   TableControls controls_;
   std::array<bool, kCards> face_up_{};
+  std::array<int, kCards> numbers_{};  // written on each card at the deal
   std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built: "●" "●"
   bool banner_shown_ = false;
   int deals_ = 0;
