@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The real program started with AT_SPI_BUS_ADDRESS naming the session's own
+# accessibility bus, as some sessions set it, in the spelling the session gives and
+# without its guid: a screen reader must still find the window with its twenty
+# cards, and "終了" must end the game with exit code 0.
+#   e2e_bus_address.sh GAME DATE_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -eq 2 ] || { echo "usage: $0 GAME DATE_FOLDER" >&2; exit 2; }
+source "$here/desktop_session.sh"
+in_private_session "$@"
+game=$(realpath "$1")
+date_folder=$(realpath "$2")
+
+work=$(mktemp -d)
+pids=()
+cleanup() { stop_session_programs; }  # the game, the registry, the bus launcher, Xvfb
+trap cleanup EXIT
+trap "exit 1" HUP INT TERM PIPE
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/game.log" ] && cat "$work/game.log" >&2
+  exit 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+start_accessibility_bus
+
+address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress | tr -d ' ')
+mkdir "$work/game"
+cp -r "$date_folder" "$work/game/date"
+for spelling in "$address" "${address%%,guid=*}"; do
+  (cd "$work/game" && AT_SPI_BUS_ADDRESS=$spelling \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  /usr/bin/python3 "$here/quit_from_menu.py" ||
+    fail "AT_SPI_BUS_ADDRESS=$spelling: no window on the accessibility bus, or 終了 failed"
+  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "AT_SPI_BUS_ADDRESS=$spelling: 終了 did not end the game"
+  status=0
+  wait "$game_pid" || status=$?
+  [ "$status" = 0 ] || fail "AT_SPI_BUS_ADDRESS=$spelling: exit code $status"
+  echo "AT_SPI_BUS_ADDRESS=$spelling: the window was on the accessibility bus; 終了 ended it"
+done
