@@ -107,7 +107,7 @@ void AccessibilityTest::tableInReadingOrder() {
     QCOMPARE(control->childCount(), 0);
   }
   QCOMPARE(listed, expected);
-  // The widgets themselves still lie in their old stacking order.
+  // The widgets themselves still lie in their stacking order, column 1 first.
   QCOMPARE(child(form, "Client")->children().indexOf(child(form, "Pnl_card_5")),
            child(form, "Client")->children().indexOf(child(form, "Pnl_card_0")) + 1);
 }
