@@ -84,7 +84,17 @@ class Processes:
     def check_running(self):
         """Everything started here runs until the test stops it."""
         for name, process in self.started:
-            check(process.poll() is None, f"{name} ended with code {process.returncode}")
+            if process.poll() is not None:
+                raise Failure(f"{name} ended with code {process.returncode}:\n"
+                              + self.tail(name + ".log"))
+
+    def tail(self, name, lines=30):
+        """The last lines of a log in the temporary folder."""
+        try:
+            with open(os.path.join(self.work, name), errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except OSError:
+            return ""
 
     def stop_all(self):
         # A second signal must not cut the stopping short.
@@ -371,11 +381,7 @@ class Desktop:
             time.sleep(0.3)
 
     def tail(self, name, lines=30):
-        path = os.path.join(self.work, name)
-        if not os.path.exists(path):
-            return ""
-        with open(path, errors="replace") as f:
-            return "".join(f.readlines()[-lines:])
+        return self.processes.tail(name, lines)
 
 
 class Player:
