@@ -12,7 +12,7 @@ user does. It checks what speech-dispatcher received: a whole 2P game and a turn
 the computer at CP（HARD), both cards of every miss told before they turn back, the
 result, and never the number of a card nobody turned up.
 
-    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER
+    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER [--pid-file FILE]
 """
 
 import argparse
@@ -606,6 +606,7 @@ def main():
     parser.add_argument("--locale", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--date", required=True)
+    parser.add_argument("--pid-file", help="where to write this process's id, for SIGTERM")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="trinero-orca-")
 
@@ -615,6 +616,9 @@ def main():
     # Stopped from outside, the test still ends everything it started.
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, stop)
+    if args.pid_file:
+        with open(args.pid_file, "w") as f:
+            f.write(f"{os.getpid()}\n")
     failed = None
     desktop = None
     try:
