@@ -5,10 +5,22 @@
 # (stopped newest first when it ends) and `fail MESSAGE`.
 
 # Runs the sourcing script again inside a D-Bus session of its own, which ends with it.
+# SIGTERM, SIGHUP or SIGINT here is passed on to the script inside, which then stops
+# all it started: dbus-run-session would end alone and leave it running.
 in_private_session() {
   if [ -z "${TRINERO_PRIVATE_SESSION:-}" ]; then
-    TRINERO_PRIVATE_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+    local pid_file session status=0
+    pid_file=$(mktemp)
+    trap 'rm -f "$pid_file"' EXIT
+    trap '[ -s "$pid_file" ] && kill -TERM "$(cat "$pid_file")" 2>/dev/null || true' HUP INT TERM
+    TRINERO_PRIVATE_SESSION=$pid_file dbus-run-session -- bash "$0" "$@" &
+    session=$!
+    # A signal ends a wait before the session ends.
+    while kill -0 "$session" 2>/dev/null; do wait "$session" || true; done
+    wait "$session" || status=$?
+    exit "$status"
   fi
+  echo $$ >"$TRINERO_PRIVATE_SESSION"
 }
 
 # Starts the accessibility bus and its registry; the bus's socket goes to a

@@ -49,8 +49,12 @@ game_pid=$!
 pids+=("$game_pid")
 
 # The player ends the game through its own menu: "終了" must end it with exit code 0.
+# It plays in the background, so that a signal to this script stops it at once.
 /usr/bin/python3 "$here/screen_reader_play.py" --game "$game" \
-  --deal "9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3" || fail "the screen reader's play failed"
+  --deal "9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3" &
+reader=$!
+pids+=("$reader")
+wait "$reader" || fail "the screen reader's play failed"
 for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
 status=0

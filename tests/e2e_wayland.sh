@@ -44,7 +44,11 @@ mkdir "$folder"
 game_pid=$!
 pids+=("$game_pid")
 
-/usr/bin/python3 "$here/quit_from_menu.py" || fail "the window did not come up or did not quit"
+# In the background, so that a signal to this script stops it at once.
+/usr/bin/python3 "$here/quit_from_menu.py" &
+reader=$!
+pids+=("$reader")
+wait "$reader" || fail "the window did not come up or did not quit"
 for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
 status=0
