@@ -33,7 +33,7 @@ start_accessibility_bus  # XDG_RUNTIME_DIR is now a folder of our own, mode 0700
 socket=trinero-wayland
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 300); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "Weston did not start"
 
 folder=$work/game
@@ -44,8 +44,12 @@ mkdir "$folder"
 game_pid=$!
 pids+=("$game_pid")
 
-/usr/bin/python3 "$here/quit_from_menu.py" || fail "the window did not come up or did not quit"
-for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+# In the background, so that a signal to this script stops it at once.
+/usr/bin/python3 "$here/quit_from_menu.py" &
+reader=$!
+pids+=("$reader")
+wait "$reader" || fail "the window did not come up or did not quit"
+for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
 status=0
 wait "$game_pid" || status=$?

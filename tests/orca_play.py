@@ -12,24 +12,29 @@ user does. It checks what speech-dispatcher received: a whole 2P game and a turn
 the computer at CP（HARD), both cards of every miss told before they turn back, the
 result, and never the number of a card nobody turned up.
 
-    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER
+    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER [--pid-file FILE]
 """
 
 import argparse
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 import pyatspi
 
 TITLE = "トリネロ 神経衰弱"
 CARDS, COLUMNS = 20, 5
 TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous under load
+# Orca runs once per user on a machine: one of this user's already running (another
+# test's, say) must end before this test can start its own.
+OTHER_ORCA_TIMEOUT = 180.0
 # The clock stands still at 2001-09-09 01:46:40 UTC; every deal is then this one.
 FAKETIME = "2001-09-09 01:46:40"
 DEAL = [9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3]
@@ -41,6 +46,14 @@ PUNCTUATION_WORDS = ("paren", "colon", "カッコ", "コロン")
 
 class Failure(Exception):
     pass
+
+
+class GaveUp(Failure):
+    """What was waited for did not come in time."""
+
+
+class Stopped(Exception):
+    """SIGTERM or SIGHUP: the test ends as a failure, stopping all it started."""
 
 
 def check(condition, message):
@@ -59,6 +72,7 @@ class Processes:
     def __init__(self, work):
         self.work = work
         self.started = []
+        WATCHED.append(self)
 
     def start(self, name, args, env=None, cwd=None, pass_fds=()):
         log = open(os.path.join(self.work, name + ".log"), "wb")
@@ -67,7 +81,25 @@ class Processes:
         self.started.append((name, process))
         return process
 
+    def check_running(self):
+        """Everything started here runs until the test stops it."""
+        for name, process in self.started:
+            if process.poll() is not None:
+                raise Failure(f"{name} ended with code {process.returncode}:\n"
+                              + self.tail(name + ".log"))
+
+    def tail(self, name, lines=30):
+        """The last lines of a log in the temporary folder."""
+        try:
+            with open(os.path.join(self.work, name), errors="replace") as f:
+                return "".join(f.readlines()[-lines:])
+        except OSError:
+            return ""
+
     def stop_all(self):
+        # A second signal must not cut the stopping short.
+        for number in (signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, signal.SIG_IGN)
         for _, process in reversed(self.started):
             if process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -78,13 +110,19 @@ class Processes:
                     process.wait()
 
 
+WATCHED = []  # the Processes whose programs must keep running while the test waits
+
+
 def wait_for(what, condition, timeout=TIMEOUT):
     end = time.monotonic() + timeout
     while True:
         found = condition()
         if found:
             return found
-        check(time.monotonic() < end, f"gave up waiting for {what}")
+        for processes in WATCHED:
+            processes.check_running()
+        if time.monotonic() >= end:
+            raise GaveUp(f"gave up waiting for {what}")
         time.sleep(0.05)
 
 
@@ -190,6 +228,36 @@ def speech_recorder(work, env):
     return config, Speech(spoken)
 
 
+def other_orcas():
+    """This user's running Orcas, found as /usr/bin/orca itself finds them: pid and
+    command line. Only looked at: they are not this test's to stop."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True, timeout=TIMEOUT)
+    orcas = []
+    for pid in found.stdout.split():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace")
+            orcas.append(f"{pid} {command.strip()}")
+        except OSError:
+            pass  # it has just ended
+    return orcas
+
+
+def wait_for_no_other_orca():
+    others = other_orcas()
+    if others:
+        print(f"waiting up to {OTHER_ORCA_TIMEOUT:.0f} s for this user's other Orca to end: "
+              + "; ".join(others), file=sys.stderr)
+    end = time.monotonic() + OTHER_ORCA_TIMEOUT
+    while others:
+        check(time.monotonic() < end,
+              "another Orca of this user runs, and Orca runs once per user, so the test "
+              "cannot start its own: " + "; ".join(others))
+        time.sleep(1.0)
+        others = other_orcas()
+
+
 def dbus_send(*args, bus="--session"):
     result = subprocess.run(["dbus-send", bus, "--print-reply=literal", *args],
                             capture_output=True, text=True)
@@ -206,13 +274,12 @@ class Desktop:
 
     def start(self):
         env = self.env
+        wait_for_no_other_orca()
         read_end, write_end = os.pipe()
         self.processes.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                                       "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
         os.close(write_end)
-        with os.fdopen(read_end) as display:
-            number = display.readline().strip()
-        check(number, "Xvfb did not start")
+        number = self.display_number(read_end)
         env["DISPLAY"] = ":" + number
         os.environ["DISPLAY"] = env["DISPLAY"]
         wait_for("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
@@ -252,11 +319,31 @@ class Desktop:
                              env=env)
         wait_for("speech-dispatcher", lambda: os.path.exists(socket))
 
+        wait_for_no_other_orca()
         self.orca = self.processes.start("orca", [
             "orca", "-u", os.path.join(self.work, "orca-prefs"),
             "--debug-file=" + os.path.join(self.work, "orca-debug.txt")], env=env)
         # Orca says it is on, in its own words and language.
         self.speech.wait("Orca's first words", 0, match=lambda text: True)
+
+    def display_number(self, read_end):
+        """The display's number, as Xvfb writes it once it takes connections."""
+        written = b""
+        end = time.monotonic() + TIMEOUT
+        try:
+            while not written.endswith(b"\n"):
+                self.processes.check_running()
+                left = end - time.monotonic()
+                check(left > 0, "Xvfb gave no display number: " + self.tail("xvfb.log"))
+                if select.select([read_end], [], [], min(left, 1.0))[0]:
+                    data = os.read(read_end, 64)
+                    check(data, "Xvfb closed its display pipe: " + self.tail("xvfb.log"))
+                    written += data
+        finally:
+            os.close(read_end)
+        number = written.decode().strip()
+        check(number.isdigit(), f"Xvfb wrote {number!r} for a display")
+        return number
 
     def start_game(self, game, date):
         folder = os.path.join(self.work, "game")
@@ -294,11 +381,7 @@ class Desktop:
             time.sleep(0.3)
 
     def tail(self, name, lines=30):
-        path = os.path.join(self.work, name)
-        if not os.path.exists(path):
-            return ""
-        with open(path, errors="replace") as f:
-            return "".join(f.readlines()[-lines:])
+        return self.processes.tail(name, lines)
 
 
 class Player:
@@ -364,14 +447,14 @@ class Player:
 
     def open_menu_bar(self):
         """Alt alone moves to the menu bar; a key the window had not taken yet is
-        pressed again."""
+        pressed again, but only after the whole wait: a second Alt would close a menu
+        bar whose words were merely late, and those words would then be heard."""
         for _ in range(3):
             self.desktop.key("alt")
             try:
-                self.listen("the menu bar", match=lambda text: text.startswith("システム"),
-                            timeout=TIMEOUT / 4)
+                self.listen("the menu bar", match=lambda text: text.startswith("システム"))
                 return
-            except Failure:
+            except GaveUp:
                 continue
         raise Failure("Alt did not lead to the menu bar")
 
@@ -380,16 +463,25 @@ class Player:
         self.desktop.key(key)
         self.listen(where[0], match=lambda text: any(w in text for w in where))
 
-    def flat_review(self):
-        """Reads the whole window with flat review, line by line from the top."""
+    def flat_review(self, *expected):
+        """Reads the whole window with flat review, line by line from the top, until
+        all of `expected` has been heard; returns what was heard."""
         start = self.speech.count()
         self.desktop.key("KP_Subtract", "Insert+KP_Home")
         for _ in range(7):
             self.desktop.key("KP_Page_Up")
         self.desktop.key("KP_Subtract")
-        time.sleep(1.0)
+
+        def read():
+            return " ".join(text for _, text in self.speech.said()[start:])
+
+        try:
+            wait_for(f"flat review to read {expected}", lambda: all(w in read() for w in expected))
+        except GaveUp:
+            missing = [w for w in expected if w not in read()]
+            raise Failure(f"flat review read no {' or '.join(missing)}: {read()!r}") from None
         self.heard = self.speech.count()
-        return " ".join(text for _, text in self.speech.said()[start:])
+        return read()
 
 
 NEWS_CARD = re.compile(r"([12]P) カード (\d+) は (\d+)")
@@ -472,15 +564,12 @@ def play(desktop, game, date):
         mover, other = other, mover
         if mover == "2P" and not read_2p_turn:
             # Flat review reads the marker that has just appeared.
-            read_2p_turn = player.flat_review()
-            check("2Pの番" in read_2p_turn, f"flat review read no 2Pの番: {read_2p_turn!r}")
+            read_2p_turn = player.flat_review("2Pの番")
     result = told
     check(result.strip().endswith("ペア 1P 7点 1Pの勝ち"), f"the last pair was told as {result!r}")
     # Flat review reads the result, which appeared while Orca was running: the markers,
     # the banner and the points.
-    end = player.flat_review()
-    for told in ("1Pの勝ち", "1P WIN", "1P 7点", "2P 3点"):
-        check(told in end, f"flat review read no {told}: {end!r}")
+    player.flat_review("1Pの勝ち", "1P WIN", "1P 7点", "2P 3点")
     print(f"2P game heard, ending {result!r}")
     first_game = (started, dict(player.turned))
 
@@ -517,23 +606,44 @@ def main():
     parser.add_argument("--locale", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--date", required=True)
+    parser.add_argument("--pid-file", help="where to write this process's id, for SIGTERM")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="trinero-orca-")
-    desktop = Desktop(work, args.locale)
+
+    def stop(number, frame):
+        raise Stopped(f"stopped by {signal.Signals(number).name}")
+
+    # Stopped from outside, the test still ends everything it started.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, stop)
+    if args.pid_file:
+        with open(args.pid_file, "w") as f:
+            f.write(f"{os.getpid()}\n")
     failed = None
+    desktop = None
     try:
+        desktop = Desktop(work, args.locale)
         desktop.start()
         play(desktop, os.path.realpath(args.game), os.path.realpath(args.date))
-    except Failure as failure:
+    except (Failure, Stopped) as failure:
         failed = str(failure)
+    except subprocess.CalledProcessError as error:
+        said = error.stderr or error.output or ""
+        failed = f"{error}\n{said.decode(errors='replace') if isinstance(said, bytes) else said}"
+    except Exception:
+        failed = traceback.format_exc()
     finally:
-        desktop.processes.stop_all()
+        if desktop:
+            desktop.processes.stop_all()
     if failed:
         print(f"FAIL: {failed}", file=sys.stderr)
         print("--- heard:", file=sys.stderr)
         for _, text in desktop.speech.said() if hasattr(desktop, "speech") else []:
             print("  " + text, file=sys.stderr)
-        print("--- game:\n" + desktop.tail("game.log"), file=sys.stderr)
+        for log in ("orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
+                    "game.log"):
+            if desktop and os.path.exists(os.path.join(work, log)):
+                print(f"--- {log}:\n" + desktop.tail(log), file=sys.stderr)
         if os.environ.get("TRINERO_KEEP_WORK"):
             print(f"kept {work}", file=sys.stderr)
             return 1
