@@ -72,19 +72,23 @@ class Processes:
     def __init__(self, work):
         self.work = work
         self.started = []
+        self.unwatched = set()
         WATCHED.append(self)
 
-    def start(self, name, args, env=None, cwd=None, pass_fds=()):
+    def start(self, name, args, env=None, cwd=None, pass_fds=(), watched=True):
+        """Starts a program; one `watched` must run until the test stops it."""
         log = open(os.path.join(self.work, name + ".log"), "wb")
         process = subprocess.Popen(args, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
                                    stdin=subprocess.DEVNULL, pass_fds=pass_fds)
         self.started.append((name, process))
+        if not watched:
+            self.unwatched.add(name)
         return process
 
     def check_running(self):
-        """Everything started here runs until the test stops it."""
+        """Every watched program started here runs until the test stops it."""
         for name, process in self.started:
-            if process.poll() is not None:
+            if name not in self.unwatched and process.poll() is not None:
                 raise Failure(f"{name} ended with code {process.returncode}:\n"
                               + self.tail(name + ".log"))
 
@@ -283,7 +287,9 @@ class Desktop:
         env["DISPLAY"] = ":" + number
         os.environ["DISPLAY"] = env["DISPLAY"]
         wait_for("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
-        self.processes.start("openbox", ["openbox", "--sm-disable"], env=env)
+        # Only the focus needs it: what Orca says tells whether it was there, and a
+        # window manager that ends on its own is no fault of the game's.
+        self.processes.start("openbox", ["openbox", "--sm-disable"], env=env, watched=False)
         # The window manager is there once it names itself on the root window.
         wait_for("the window manager",
                  lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or ""))
