@@ -18,4 +18,5 @@ export DISPLAY=":$(head -n1 "$display_file")"
 
 fc-cache >/dev/null 2>&1 || true  # both programs start with the font caches up to date
 echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
-python3 bench/measure.py "$build"
+# Debian's Python, which has the packages the scripts install (numpy).
+/usr/bin/python3 bench/measure.py "$build"
