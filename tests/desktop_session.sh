@@ -51,6 +51,34 @@ start_accessibility_bus() {
   [ "$registered" = "booleantrue" ] || fail "the registry did not start: $(cat "$work/registry.log")"
 }
 
+# Starts a private X display on a free number and exports DISPLAY.
+start_display() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Runs a client of the accessibility bus in the background, so that a signal to the
+# script stops it at once, and waits for it; then the game, whose pid is given, must
+# end by itself with exit code 0, as "終了" ends it.
+#   play_then_expect_exit GAME_PID WHAT CLIENT ARGUMENTS...
+play_then_expect_exit() {
+  local game_pid=$1 what=$2 client status=0
+  shift 2
+  /usr/bin/python3 "$@" &
+  client=$!
+  pids+=("$client")
+  wait "$client" || fail "$what"
+  for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
+  wait "$game_pid" || status=$?
+  [ "$status" = 0 ] || fail "exit code $status"
+}
+
 # Stops what was started, newest first, and removes the temporary folder. A program
 # that does not end within ten seconds of SIGTERM is killed.
 stop_session_programs() {

@@ -23,12 +23,7 @@ fail() {
   exit 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display
 start_accessibility_bus
 
 address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
@@ -40,12 +35,8 @@ for spelling in "$address" "${address%%,guid=*}"; do
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" exec "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
-  /usr/bin/python3 "$here/quit_from_menu.py" ||
-    fail "AT_SPI_BUS_ADDRESS=$spelling: no window on the accessibility bus, or 終了 failed"
-  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "AT_SPI_BUS_ADDRESS=$spelling: 終了 did not end the game"
-  status=0
-  wait "$game_pid" || status=$?
-  [ "$status" = 0 ] || fail "AT_SPI_BUS_ADDRESS=$spelling: exit code $status"
+  play_then_expect_exit "$game_pid" \
+    "AT_SPI_BUS_ADDRESS=$spelling: no window on the accessibility bus, or 終了 failed" \
+    "$here/quit_from_menu.py"
   echo "AT_SPI_BUS_ADDRESS=$spelling: the window was on the accessibility bus; 終了 ended it"
 done

@@ -24,13 +24,7 @@ fail() {
   exit 1
 }
 
-# A display of our own, on a free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display
 
 # The accessibility bus beside the session bus, and the registry on it.
 start_accessibility_bus
@@ -49,15 +43,6 @@ game_pid=$!
 pids+=("$game_pid")
 
 # The player ends the game through its own menu: "終了" must end it with exit code 0.
-# It plays in the background, so that a signal to this script stops it at once.
-/usr/bin/python3 "$here/screen_reader_play.py" --game "$game" \
-  --deal "9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3" &
-reader=$!
-pids+=("$reader")
-wait "$reader" || fail "the screen reader's play failed"
-for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
-status=0
-wait "$game_pid" || status=$?
-[ "$status" = 0 ] || fail "exit code $status"
+play_then_expect_exit "$game_pid" "the screen reader's play failed" \
+  "$here/screen_reader_play.py" --game "$game" --deal "9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3"
 echo "e2e_screen_reader: a whole 2P game and a computer turn at HARD, played by ear"

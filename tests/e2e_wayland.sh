@@ -44,14 +44,6 @@ mkdir "$folder"
 game_pid=$!
 pids+=("$game_pid")
 
-# In the background, so that a signal to this script stops it at once.
-/usr/bin/python3 "$here/quit_from_menu.py" &
-reader=$!
-pids+=("$reader")
-wait "$reader" || fail "the window did not come up or did not quit"
-for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the program did not end after 終了"
-status=0
-wait "$game_pid" || status=$?
-[ "$status" = 0 ] || fail "exit code $status"
+play_then_expect_exit "$game_pid" "the window did not come up or did not quit" \
+  "$here/quit_from_menu.py"
 echo "e2e_wayland: the window came up on Weston with no X display, and 終了 ended it with 0"
