@@ -22,8 +22,8 @@ import time
 
 import numpy as np
 
-from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked, onsets,
-                           private_env, record, start_display, start_sound_server, template,
+from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
+                           heard_starts, private_env, record, start_display, start_sound_server,
                            wait_for)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
@@ -144,23 +144,8 @@ def started(log):
 
 
 def check(recording, plan, cp_pairs, starts, sounds):
-    rec = np.fromfile(recording, dtype="<i2").astype(float)
-    turn_up = template(os.path.join(sounds, "turn_up.wav"))
-    ok = template(os.path.join(sounds, "ok.wav"))
-
-    # The pair sounds first, clear above everything else; then the turn-up
-    # sounds on what is left once the pair sounds are taken out.
-    ok_at = onsets(rec, ok, 0.8, len(ok))
-    rest = rec.copy()
-    for i in ok_at:
-        segment = rest[i:i + len(ok)]
-        gain = segment @ ok[:len(segment)] / (ok[:len(segment)] @ ok[:len(segment)])
-        rest[i:i + len(ok)] -= gain * ok[:len(segment)]
-    # A start is a start even when cut short. Clean starts match fully; those
-    # under a pair sound's remainder still match above 0.8, and nothing else
-    # in a recording of the game comes near 0.6.
-    start = turn_up[: int(0.03 * RATE)]
-    up_at = onsets(rest, start, 0.75, int(0.03 * RATE))
+    heard = heard_starts(recording, sounds)
+    up_at, ok_at, rest, turn_up = heard.turn_ups, heard.pairs, heard.without_pairs, heard.turn_up
 
     seconds = lambda samples: [round(s / RATE, 3) for s in samples]
     print("turn-up sounds at %s s" % seconds(up_at))

@@ -3,6 +3,7 @@ display of their own, a private PulseAudio server with one null sink, and the
 game started under the frozen clock with its sound log on. Used by
 hearing_test.py, sound_server_test.py and bench/measure.py.
 """
+import collections
 import os
 import signal
 import subprocess
@@ -149,6 +150,30 @@ def stop_sound_server(server, env):
     socket = env["PULSE_SERVER"][len("unix:"):]
     if os.path.exists(socket):
         os.unlink(socket)   # a killed server leaves it behind
+
+
+Heard = collections.namedtuple("Heard", "turn_ups pairs without_pairs turn_up")
+
+
+def heard_starts(recording, sounds):
+    """Where the recording holds the game's sounds: the turn-up and the pair sound
+    starts in samples, the recording with the pair sounds taken out, and the
+    turn-up sound as heard there (all a Heard). The pair sounds first, clear above everything else; then
+    the turn-up sounds on what is left once the pair sounds are taken out. A start
+    is a start even when cut short: clean starts match fully, those under a pair
+    sound's remainder still above 0.8, and nothing else in a recording of the game
+    comes near 0.6."""
+    rec = np.fromfile(recording, dtype="<i2").astype(float)
+    turn_up = template(os.path.join(sounds, "turn_up.wav"))
+    ok = template(os.path.join(sounds, "ok.wav"))
+    ok_at = onsets(rec, ok, 0.8, len(ok))
+    rest = rec.copy()
+    for i in ok_at:
+        segment = rest[i:i + len(ok)]
+        gain = segment @ ok[:len(segment)] / (ok[:len(segment)] @ ok[:len(segment)])
+        rest[i:i + len(ok)] -= gain * ok[:len(segment)]
+    start = turn_up[: int(0.03 * RATE)]
+    return Heard(onsets(rest, start, 0.75, int(0.03 * RATE)), ok_at, rest, turn_up)
 
 
 def record(procs, env, path):

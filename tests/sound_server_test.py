@@ -23,11 +23,9 @@ import sys
 import tempfile
 import time
 
-import numpy as np
-
-from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked, onsets,
+from sound_harness import (Processes, Window, fail, game_env, game_stream_corked, heard_starts,
                            pactl, private_env, record, start_display, start_sound_server,
-                           stop_sound_server, template, wait_for)
+                           stop_sound_server, wait_for)
 
 # The game must be gone this long after 終了 whatever the sound server does: it
 # lets go of the device after half a second, while a game waiting for a frozen
@@ -96,16 +94,8 @@ def restart(program, date, work, procs):
     if sorted(after) != sorted(expected):
         fail("after the server came back the game logged %s" % after)
     sounds = os.path.join(work, "game", "date", "se")
-    rec = np.fromfile(recording, dtype="<i2").astype(float)
-    turn_up, ok = template(os.path.join(sounds, "turn_up.wav")), \
-        template(os.path.join(sounds, "ok.wav"))
-    ok_at = onsets(rec, ok, 0.8, len(ok))
-    rest = rec.copy()
-    for i in ok_at:
-        segment = rest[i:i + len(ok)]
-        gain = segment @ ok[:len(segment)] / (ok[:len(segment)] @ ok[:len(segment)])
-        rest[i:i + len(ok)] -= gain * ok[:len(segment)]
-    up_at = onsets(rest, turn_up[: int(0.03 * RATE)], 0.75, int(0.03 * RATE))
+    heard = heard_starts(recording, sounds)
+    up_at, ok_at = heard.turn_ups, heard.pairs
     if len(up_at) != 3 or len(ok_at) != 1:
         fail("after the server came back %d turn-up and %d pair sounds were heard, not 3 and 1" %
              (len(up_at), len(ok_at)))
