@@ -1,8 +1,9 @@
 # desktop_session.sh: sourced by the end-to-end tests that meet the game as a
 # screen reader does: a D-Bus session of their own, and the accessibility bus
 # with its registry beside it.
-# The sourcing script defines `work` (its temporary folder), the array `pids`
-# (stopped newest first when it ends) and `fail MESSAGE`.
+# The sourcing script calls begin_session_test, which gives it `work` (its temporary
+# folder), the array `pids` (stopped newest first when it ends) and `fail MESSAGE`,
+# which tells the logs named in `told_logs` (the game's, unless it names others).
 
 # Runs the sourcing script again inside a D-Bus session of its own, which ends with it.
 # SIGTERM, SIGHUP or SIGINT here is passed on to the script inside, which then stops
@@ -49,6 +50,23 @@ start_accessibility_bus() {
     sleep 0.1
   done
   [ "$registered" = "booleantrue" ] || fail "the registry did not start: $(cat "$work/registry.log")"
+}
+
+begin_session_test() {
+  work=$(mktemp -d)
+  pids=()
+  trap stop_session_programs EXIT
+  trap "exit 1" HUP INT TERM PIPE
+}
+
+told_logs=(game)
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "${told_logs[@]}"; do
+    [ -f "$work/$log.log" ] && { echo "--- $log:" >&2; cat "$work/$log.log" >&2; }
+  done
+  exit 1
 }
 
 # Starts a private X display on a free number and exports DISPLAY.

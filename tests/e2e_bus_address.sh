@@ -12,16 +12,7 @@ in_private_session "$@"
 game=$(realpath "$1")
 date_folder=$(realpath "$2")
 
-work=$(mktemp -d)
-pids=()
-cleanup() { stop_session_programs; }  # the game, the registry, the bus launcher, Xvfb
-trap cleanup EXIT
-trap "exit 1" HUP INT TERM PIPE
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/game.log" ] && cat "$work/game.log" >&2
-  exit 1
-}
+begin_session_test
 
 start_display
 start_accessibility_bus

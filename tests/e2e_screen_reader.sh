@@ -13,16 +13,7 @@ in_private_session "$@"
 date_folder=$(realpath "$1")
 game=$(realpath "$2")
 
-work=$(mktemp -d)
-pids=()
-cleanup() { stop_session_programs; }  # the game, the registry, the bus launcher, Xvfb
-trap cleanup EXIT
-trap "exit 1" HUP INT TERM PIPE
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/game.log" ] && cat "$work/game.log" >&2
-  exit 1
-}
+begin_session_test
 
 start_display
 

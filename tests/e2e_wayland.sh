@@ -12,19 +12,9 @@ source "$here/desktop_session.sh"
 in_private_session "$@"
 game=$(realpath "$1")
 
-work=$(mktemp -d)
+begin_session_test
 date_folder=${2:+$(realpath "$2")}
-pids=()
-cleanup() { stop_session_programs; }  # the game, the compositor, the registry, the bus launcher
-trap cleanup EXIT
-trap "exit 1" HUP INT TERM PIPE
-fail() {
-  echo "FAIL: $*" >&2
-  for log in weston game; do
-    [ -f "$work/$log.log" ] && { echo "--- $log:" >&2; cat "$work/$log.log" >&2; }
-  done
-  exit 1
-}
+told_logs=(weston game)
 
 unset DISPLAY
 start_accessibility_bus  # XDG_RUNTIME_DIR is now a folder of our own, mode 0700 as Weston wants

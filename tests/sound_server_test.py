@@ -54,13 +54,20 @@ def log_lines(log):
         return re.findall(r"^sound (\S+) (started|skipped) ([0-9.]+)$", f.read(), re.M)
 
 
-def restart(program, date, work, procs):
+def start_beside_server(procs, program, date, work):
+    """A display, a sound server and the game, once its sound has reached the server:
+    (environment, server, game, its log, its window)."""
     env = private_env(work)
     start_display(procs, env)
     server = start_sound_server(procs, env)
     game, log = start_game(procs, program, date, work, game_env(env))
     window = Window(env)
     wait_for(lambda: game_stream_present(env), 20, "the game's sound never reached the server")
+    return env, server, game, log, window
+
+
+def restart(program, date, work, procs):
+    env, server, game, log, window = start_beside_server(procs, program, date, work)
 
     stop_sound_server(server, env)
     # The sound library's own thread notices the closed connection when it next
@@ -109,12 +116,7 @@ def frozen(program, date, work, procs):
     for case in ("while a sound plays", "while the device rests"):
         case_work = os.path.join(work, case.replace(" ", "-"))
         os.makedirs(case_work)
-        env = private_env(case_work)
-        start_display(procs, env)
-        server = start_sound_server(procs, env)
-        game, log = start_game(procs, program, date, case_work, game_env(env))
-        window = Window(env)
-        wait_for(lambda: game_stream_present(env), 20, "the game's sound never reached the server")
+        env, server, game, log, window = start_beside_server(procs, program, date, case_work)
         if case == "while a sound plays":
             window.xdotool(*window.click(7))
             wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not start the sound")
