@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "cpu/computer_choice.h"
 #include "game/game_table.h"
 
 namespace {
@@ -49,7 +50,7 @@ class CountingClock : public SecondsClock {
 int main() {
   BareTable table;
   CountingClock clock;
-  GameTable game(table, clock);
+  GameTable game(table, clock, ChooseCard);
   game.InitGame();
   game.Mmn_cp_3Click();
   std::mt19937 clicks(7);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/computer_player.h"
 #include "game/random.h"
 #include "game/table_constants.h"
 #include "game/table_operations.h"
@@ -52,7 +53,9 @@ struct GameState {
 
 class GameTable {
  public:
-  GameTable(TableOperations& table, SecondsClock& clock) : table_(table), clock_(clock) {}
+  // `choose` is the computer player: it picks each card of the computer's tries.
+  GameTable(TableOperations& table, SecondsClock& clock, ChooseCardFn choose)
+      : table_(table), clock_(clock), choose_(choose) {}
 
   // Start-up: fixed values, sounds, the "２P" mark, pictures, the first game.
   // An error from the sounds or the pictures leaves it at that step.
@@ -96,6 +99,7 @@ class GameTable {
 
   TableOperations& table_;
   SecondsClock& clock_;
+  ChooseCardFn choose_;
   Random random_;
   GameState s_;
 };

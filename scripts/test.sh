@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
 build=build/sanitize
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTRINERO_SANITIZE=ON -DTRINERO_WERROR=ON
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTRINERO_SANITIZE=ON -DTRINERO_WERROR=ON -DTRINERO_PACKAGE_TEST=ON
 cmake --build "$build" -j2
 ctest --test-dir "$build" -j2 --output-on-failure
 

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "audio/sound_output.h"
+#include "audio/sound_player.h"
+#include "cpu/computer_choice.h"
+#include "files/data_folder.h"
+#include "files/picture_list.h"
 #include "ui/card_controls.h"
-#include "ui/data_folder.h"
-#include "ui/picture_list.h"
-#include "ui/sound_output.h"
-#include "ui/sound_player.h"
+#include "ui/file_words.h"
 #include "ui/tick_timer.h"
 
 namespace trinero {
@@ -92,7 +94,7 @@ std::int64_t SystemClock::now() {
 
 TForm1::TForm1(ErrorSink report, SecondsClock& clock)
     : report_(std::move(report)),
-      game_(*this, clock),
+      game_(*this, clock, ChooseCard),
       data_folder_(gameDataFolder()),
       sound_output_(new SoundOutput) {
   installAccessibility();
@@ -381,8 +383,10 @@ void TForm1::PlayOk() {
 }
 
 void TForm1::OpenSounds() {
-  Mpr_turnup->open();
-  Mpr_ok->open();
+  for (SoundPlayer* player : {Mpr_turnup, Mpr_ok}) {
+    const FileOutcome<WaveProblem> outcome = player->open();
+    if (!outcome.ok()) throw PlatformError(soundProblemText(player->path(), outcome));
+  }
 }
 
 void TForm1::SetModeMenu(bool on) {
@@ -399,7 +403,9 @@ void TForm1::CheckModeItem(std::int32_t m) {
 void TForm1::LoadPictures() {
   for (int n = 0; n < kPictures; ++n) {
     const QString path = dataFile(data_folder_, QStringLiteral("date/pic/pic_%1.bmp").arg(n));
-    Img_bpic->setPicture(loadBitmap(path));
+    const CardPicture loaded = loadBitmap(path);
+    if (!loaded.outcome.ok()) throw PlatformError(pictureProblemText(path, loaded.outcome));
+    Img_bpic->setPicture(loaded.image);
     Iml_pic->add(Img_bpic->picture());
   }
 }

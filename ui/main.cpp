@@ -8,7 +8,7 @@
 #include "ui/display_check.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
-#include "ui/sound_output.h"
+#include "audio/sound_output.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no display, so the arguments come first.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/bitmap_file.h"
+#include "formats/bitmap_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Starts all zero: a pixel the file did not give stays transparent black,

@@ -3,7 +3,7 @@
 // a reason.
 #include <cstdlib>
 
-#include "ui/wave_file.h"
+#include "formats/wave_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const trinero::WaveRead read = trinero::readWave(data, size);

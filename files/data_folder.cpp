@@ -1,6 +1,6 @@
 // data_folder.cpp: the choice between the current folder's date/ and the
 // installed one, made once when the window is built.
-#include "ui/data_folder.h"
+#include "files/data_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // bitmap_file.cpp: a small Windows bitmap decoder for the card pictures. It
 // never reads a byte it has not bounds-checked and never leaves a pixel that
 // the file did not give.
-#include "ui/bitmap_file.h"
+#include "formats/bitmap_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // wave_file.cpp: a small RIFF/WAVE reader that trusts no size in the file.
-#include "ui/wave_file.h"
+#include "formats/wave_file.h"
 
 #include <algorithm>
 #include <cstring>

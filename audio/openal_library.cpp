@@ -1,5 +1,5 @@
 // openal_library.cpp: finding OpenAL Soft under its names on each system.
-#include "ui/openal_library.h"
+#include "audio/openal_library.h"
 
 #include <QLibrary>
 #include <QtGlobal>

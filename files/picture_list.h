@@ -7,13 +7,19 @@
 #include <QString>
 #include <QVector>
 
-#include "ui/bitmap_file.h"
+#include "files/game_file.h"
+#include "formats/bitmap_file.h"
 
 namespace trinero {
 
-// Reads one card picture from a Windows bitmap; throws PlatformError when the
-// file cannot be opened, is not a valid bitmap or is not 89 x 105.
-QImage loadBitmap(const QString& path);
+// One card picture read from a Windows bitmap: its 89 x 105 image when the
+// outcome is ok, else why not (the file could not be opened, was not a valid
+// bitmap or not of that size) and a null image.
+struct CardPicture {
+  QImage image;
+  FileOutcome<BitmapProblem> outcome;
+};
+CardPicture loadBitmap(const QString& path);
 
 class PictureList : public QObject {
  public:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/computer_choice.h"
 #include "game/game_table.h"
 
 namespace trinero::testing {
@@ -189,7 +190,7 @@ class FakeTable : public TableOperations {
 struct TableFixture {
   FixedClock clock;
   FakeTable table;
-  GameTable game{table, clock};
+  GameTable game{table, clock, ChooseCard};
 
   explicit TableFixture(std::int64_t seconds = 1000000000) : clock(seconds) { table.game = &game; }
 

@@ -1,5 +1,5 @@
 // game_file.cpp: reading a picture or sound file with a bound on its size.
-#include "ui/game_file.h"
+#include "files/game_file.h"
 
 #include <QFile>
 #include <QFileInfo>

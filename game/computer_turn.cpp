@@ -1,6 +1,5 @@
 // computer_turn.cpp: the computer's turn as 2P, one card per tick of its
 // timer, two ticks a try, going on for as long as it takes pairs.
-#include "cpu/computer_choice.h"
 #include "game/after_event.h"
 
 namespace trinero {
@@ -29,7 +28,7 @@ void GameTable::Tmr_cpTimer() {
 void GameTable::CpChoose() {
   const ChoiceView view{s_.card_taken, s_.cp_memory, s_.up_count, s_.up_card,
                         s_.cp_rate[s_.mode] * 10};
-  TurnUp(ChooseCard(view, [this](std::int32_t n) { return RandomBelow(n); }));
+  TurnUp(choose_(view, [this](std::int32_t n) { return RandomBelow(n); }));
 }
 
 }  // namespace trinero

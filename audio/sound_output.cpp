@@ -1,7 +1,7 @@
 // sound_output.cpp: the audio worker: it opens the device, starts the sounds
 // the game asks for, lets the device rest when all is quiet, opens it again
 // when it was lost, and closes it when the game ends.
-#include "ui/sound_output.h"
+#include "audio/sound_output.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "ui/openal_library.h"
+#include "audio/openal_library.h"
 
 namespace trinero {
 

@@ -12,9 +12,9 @@
 #include "file_writers.h"
 #include "ui/card_controls.h"
 #include "ui/error_box.h"
-#include "ui/picture_list.h"
-#include "ui/sound_player.h"
-#include "ui/wave_file.h"
+#include "files/picture_list.h"
+#include "audio/sound_player.h"
+#include "formats/wave_file.h"
 #include "window_fixture.h"
 
 using trinero::PictureBox;
@@ -277,7 +277,7 @@ void ResilienceTest::playableSoundReachesTheDevice() {
   file.close();
   trinero::SoundOutput output;
   trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
-  player.open();
+  QVERIFY(player.open().ok());
   // The checked bytes are what plays: the file is gone before the first sound.
   QVERIFY(QFile::remove(path));
   QTRY_VERIFY(player.isReady());
@@ -294,7 +294,7 @@ void ResilienceTest::soundPlayedAgainStartsFromItsBeginning() {
   file.close();
   trinero::SoundOutput output;
   trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
-  player.open();
+  QVERIFY(player.open().ok());
   QTRY_VERIFY(player.isReady());
   player.rewindAndPlay();
   QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
@@ -315,8 +315,8 @@ void ResilienceTest::soundLogShowsEachStart() {
   trinero::SoundOutput output;
   trinero::SoundPlayer up("Mpr_turnup", file.fileName(), output, nullptr);
   trinero::SoundPlayer ok("Mpr_ok", file.fileName(), output, nullptr);
-  up.open();
-  ok.open();
+  QVERIFY(up.open().ok());
+  QVERIFY(ok.open().ok());
   QTRY_VERIFY(up.isReady() && ok.isReady());
   std::FILE* log = std::tmpfile();
   QVERIFY(log);
@@ -362,7 +362,7 @@ void ResilienceTest::restingDeviceWakesForTheNextSound() {
   file.close();
   trinero::SoundOutput output;
   trinero::SoundPlayer player("Mpr_test", file.fileName(), output, nullptr);
-  player.open();
+  QVERIFY(player.open().ok());
   QTRY_VERIFY(player.isReady());
   QTRY_VERIFY_WITH_TIMEOUT(output.resting(), 10000);
   player.rewindAndPlay();

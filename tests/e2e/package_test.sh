@@ -7,7 +7,7 @@
 # elsewhere as a whole must still find its pictures and sounds.
 #   package_test.sh [BUILD FOLDER] [SCREENSHOT]
 set -euo pipefail
-src=$(realpath "$(dirname "$0")/..")
+src=$(realpath "$(dirname "$0")/../..")
 build=$(realpath -m "${1:-$src/build/package}")
 shot=${2:+$(realpath -m "$2")}
 app_id=io.github.trinero.Trinero
@@ -30,7 +30,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-e2e() { bash "$src/tests/e2e_window.sh" "$@"; }
+e2e() { bash "$src/tests/e2e/e2e_window.sh" "$@"; }
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr/local -DTRINERO_DEBIAN_BUILDFLAGS=ON
@@ -83,7 +83,7 @@ done
 e2e ${shot:+--shot "$shot"} --date "$data/date" "$work/empty" "$program"
 
 # On a Wayland desktop with no X11, from an empty folder.
-bash "$src/tests/e2e_wayland.sh" "$program"
+bash "$src/tests/e2e/e2e_wayland.sh" "$program"
 
 # Started as the menu would: its Exec=, in its Path= if it has one, else in
 # the folder the launcher happens to be in: a home folder that holds a date/

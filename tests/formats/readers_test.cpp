@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "case_name.h"
-#include "ui/bitmap_file.h"
-#include "ui/wave_file.h"
+#include "formats/bitmap_file.h"
+#include "formats/wave_file.h"
 
 namespace trinero {
 namespace {

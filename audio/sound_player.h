@@ -5,7 +5,8 @@
 #include <QObject>
 #include <QString>
 
-#include "ui/sound_output.h"
+#include "audio/sound_output.h"
+#include "files/game_file.h"
 
 namespace trinero {
 
@@ -16,11 +17,12 @@ class SoundPlayer : public QObject {
  public:
   SoundPlayer(const char* name, QString path, SoundOutput& output, QObject* parent);
 
-  // Reads and checks the file, once, and keeps its sound; throws
-  // PlatformError with the reason when the file is missing, unreadable or not
-  // a playable WAVE. What was checked is what plays: the file is never read
-  // again. A machine without a sound device is no error: it plays silently.
-  void open();
+  // Reads and checks the file, once, and keeps its sound; says why not when
+  // the file is missing, unreadable or not a playable WAVE. What was checked
+  // is what plays: the file is never read again. A machine without a sound
+  // device is no problem: it plays silently.
+  FileOutcome<WaveProblem> open();
+  const QString& path() const { return path_; }
   bool isOpen() const { return sound_ >= 0; }
 
   // Stops the sound if it plays and starts it again from its beginning;

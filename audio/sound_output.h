@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/wave_file.h"
+#include "formats/wave_file.h"
 
 namespace trinero {
 

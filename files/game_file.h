@@ -21,4 +21,13 @@ struct GameFile {
 
 GameFile readGameFile(const QString& path, qint64 cap);
 
+// What became of one picture or sound file: how far reading it got and, once
+// read, what its reader found. The window puts it into words for the error box.
+template <typename Problem>
+struct FileOutcome {
+  FileStatus file = FileStatus::Read;
+  Problem problem = Problem::None;
+  bool ok() const { return file == FileStatus::Read && problem == Problem::None; }
+};
+
 }  // namespace trinero

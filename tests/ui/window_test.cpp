@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "ui/card_controls.h"
-#include "ui/data_folder.h"
+#include "files/data_folder.h"
 #include "ui/error_box.h"
-#include "ui/picture_list.h"
+#include "files/picture_list.h"
 #include "ui/tick_timer.h"
 #include "window_fixture.h"
 
@@ -227,7 +227,7 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
   QVERIFY(face->isVisible() || !face->isHidden());
   QVERIFY(!number->isHidden());
   QCOMPARE(number->text(), QString::number(picture + 1));
-  const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture));
+  const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture)).image;
   QCOMPARE(face->picture(), expected);
   QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(card))->isEnabled());
 }
@@ -623,7 +623,7 @@ void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers() {
     }
     const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->picture();
     if (kDeal[p] < 3) {
-      QCOMPARE(face, trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])));
+      QCOMPARE(face, trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])).image);
     } else {
       QImage white(face.size(), face.format());
       white.fill(Qt::white);
