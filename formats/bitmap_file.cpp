@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "formats/little_endian.h"
+
 namespace trinero {
 
 namespace {
@@ -26,10 +28,8 @@ class Bytes {
   std::size_t size() const { return size_; }
   bool has(std::size_t at, std::size_t count) const { return at <= size_ && count <= size_ - at; }
   std::uint8_t u8(std::size_t at) const { return data_[at]; }
-  std::uint32_t u16(std::size_t at) const {
-    return std::uint32_t{data_[at]} | std::uint32_t{data_[at + 1]} << 8;
-  }
-  std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
+  std::uint32_t u16(std::size_t at) const { return littleU16(data_ + at); }
+  std::uint32_t u32(std::size_t at) const { return littleU32(data_ + at); }
 
  private:
   const std::uint8_t* data_;

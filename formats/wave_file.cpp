@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "formats/little_endian.h"
+
 namespace trinero {
 
 namespace {
@@ -20,14 +22,6 @@ constexpr std::uint8_t kPcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10,
 // The sizes a writer to a pipe puts in a data chunk whose length it cannot know.
 constexpr std::uint32_t kStreamedSizes[] = {0x7FFFF000u, 0xFFFFFFFFu};
 
-// Little-endian fields; callers have checked that the bytes are there.
-std::uint32_t u16(const std::uint8_t* b) {
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8;
-}
-std::uint32_t u32(const std::uint8_t* b) {
-  return u16(b) | u16(b + 2) << 16;
-}
-
 WaveRead bad(WaveProblem problem) {
   return {std::nullopt, problem};
 }
@@ -35,19 +29,19 @@ WaveRead bad(WaveProblem problem) {
 // The format chunk's body, or the problem with it.
 WaveProblem readFormat(const std::uint8_t* body, std::size_t size, WaveSound& sound) {
   if (size < kPlainFormat) return WaveProblem::BrokenFormat;
-  const std::uint32_t tag = u16(body);
-  sound.channels = static_cast<int>(u16(body + 2));
-  const std::uint32_t rate = u32(body + 4);
-  const std::uint32_t blockAlign = u16(body + 12);
-  sound.bitsPerSample = static_cast<int>(u16(body + 14));
+  const std::uint32_t tag = littleU16(body);
+  sound.channels = static_cast<int>(littleU16(body + 2));
+  const std::uint32_t rate = littleU32(body + 4);
+  const std::uint32_t blockAlign = littleU16(body + 12);
+  sound.bitsPerSample = static_cast<int>(littleU16(body + 14));
   if (tag == kFormatExtensible) {
     // Extensible PCM is plain PCM with more words: they must agree with it,
     // the valid bits within the container's.
-    if (size < kExtensibleFormat || u16(body + 16) < kExtensibleFormat - 18)
+    if (size < kExtensibleFormat || littleU16(body + 16) < kExtensibleFormat - 18)
       return WaveProblem::BrokenFormat;
     // Fewer valid bits than the container holds: the samples play whole, at
     // the container's size.
-    const std::uint32_t validBits = u16(body + 18);
+    const std::uint32_t validBits = littleU16(body + 18);
     if (validBits == 0 || validBits > static_cast<std::uint32_t>(sound.bitsPerSample) ||
         std::memcmp(body + 24, kPcmGuid, sizeof kPcmGuid) != 0) {
       return WaveProblem::Unplayable;
@@ -75,7 +69,7 @@ WaveRead readWave(const std::uint8_t* data, std::size_t size) {
   std::size_t at = 12;
   while (size - at >= 8) {
     const std::uint8_t* id = data + at;
-    const std::size_t chunk = u32(data + at + 4);
+    const std::size_t chunk = littleU32(data + at + 4);
     const std::size_t body = at + 8;
     const std::size_t left = size - body;
     if (std::memcmp(id, "fmt ", 4) == 0) {
@@ -101,7 +95,7 @@ WaveRead readWave(const std::uint8_t* data, std::size_t size) {
       sound.samples.resize(whole);
       if (sound.bitsPerSample == 16) {
         for (std::size_t i = 0; i < whole; i += 2) {
-          const auto sample = static_cast<std::uint16_t>(u16(pcm + i));
+          const auto sample = static_cast<std::uint16_t>(littleU16(pcm + i));
           std::memcpy(sound.samples.data() + i, &sample, 2);  // the machine's byte order
         }
       } else {

@@ -31,8 +31,8 @@ namespace trinero {
 //     (That it is kUnseen exactly for the cards not turned up since the deal
 //     needs the game's history; the random-play test checks that.)
 //  6. turn, pair_made and game_end are flags; mode is 0..3; cp_step is 0..2.
-//  7. cp_rate is 6, 7, 10 for modes 1..3 once start-up has set it, and never
-//     changes after.
+//  7. cp_rate is kLevelValues once start-up has set it, and never changes
+//     after.
 // Which cards are face up or locked the window holds; the rules keep it in
 // step: a card is face up exactly when it is taken or up in the try, and
 // locked when it is up, taken, or the table is locked for the computer.

@@ -73,8 +73,8 @@ std::string GameTable::CheckInvariants() const {
   if (s.cp_step < 0 || s.cp_step > kCardsPerTry) return "cp_step out of range";
 
   // 7. The levels.
-  const std::array<std::int32_t, kModes> unset{}, levels{0, 6, 7, 10};
-  if (s.cp_rate != unset && s.cp_rate != levels) return "cp_rate changed";
+  const std::array<std::int32_t, kModes> unset{};
+  if (s.cp_rate != unset && s.cp_rate != kLevelValues) return "cp_rate changed";
   return {};
 }
 

@@ -3,10 +3,6 @@
 
 namespace trinero {
 
-namespace {
-constexpr std::int32_t kLevelValues[kModes] = {0, 6, 7, 10};
-}
-
 void GameTable::InitGame() {
   const AfterEvent check(*this);
   s_.mode = kModeTwoPlayers;
