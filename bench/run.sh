@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF -DTRINERO_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target trinero trinero_floor first_map rhythm rules_speed >/dev/null
+cmake --preset benchmarks >/dev/null
+cmake --build --preset benchmarks >/dev/null
 
 display_file=$(mktemp)
 exec 3>"$display_file"

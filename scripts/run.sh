@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
 
-build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF
-cmake --build "$build" -j2 --target trinero
-exec "$build/ui/trinero"
+cmake --preset release
+cmake --build --preset release
+exec build/release/ui/trinero

@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 
-build=build/sanitize
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTRINERO_SANITIZE=ON -DTRINERO_WERROR=ON -DTRINERO_PACKAGE_TEST=ON
-cmake --build "$build" -j2
-ctest --test-dir "$build" -j2 --output-on-failure
+# Every test, the Debian package's too: it installs the package and removes it.
+cmake --preset sanitizers -DTRINERO_PACKAGE_TEST=ON
+cmake --build --preset sanitizers
+ctest --preset sanitizers
 
 # The picture and sound readers: replay the fuzz corpus, then search a minute each.
 bash tests/fuzz/run.sh 60

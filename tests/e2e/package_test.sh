@@ -32,8 +32,8 @@ cleanup() {
 trap cleanup EXIT
 e2e() { bash "$src/tests/e2e/e2e_window.sh" "$@"; }
 
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTRINERO_TESTS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr/local -DTRINERO_DEBIAN_BUILDFLAGS=ON
+# Configured for /usr/local: the package installs under /usr all the same.
+(cd "$src" && cmake --preset package -B "$build" -DCMAKE_INSTALL_PREFIX=/usr/local)
 cmake --build "$build" -j2
 rm -f "$build"/trinero_*.deb
 (cd "$build" && cpack -G DEB)

@@ -10,9 +10,8 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 build=build/fuzz
 
-CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRINERO_WINDOW=OFF \
-  -DTRINERO_TESTS=OFF -DTRINERO_FUZZ=ON -DTRINERO_SANITIZE=ON -DTRINERO_WERROR=ON >/dev/null
-cmake --build "$build" -j2 --target bitmap_fuzz wave_fuzz >/dev/null
+cmake --preset fuzzing >/dev/null
+cmake --build --preset fuzzing >/dev/null
 
 found="$build/found"
 mkdir -p "$found"
