@@ -374,10 +374,11 @@ void AudioRuntime::Worker::reopen() {
 
 bool AudioRuntime::Worker::load(Sound sound) {
   const auto index = static_cast<std::size_t>(sound);
-  if (index >= entries_.size() || !entries_[index]) return false;
+  if (index >= entries_.size()) return false;
   if (slots_.size() < entries_.size()) slots_.resize(entries_.size());
   Slot& slot = slots_[index];
   if (slot.state != Slot::State::Waiting) return slot.state == Slot::State::Loaded;
+  if (!entries_[index]) return false;  // released
   const WaveSound& s = entries_[index]->sound;
   const bool stereo = s.channels == 2;
   const ALenum format = s.bitsPerSample == 16 ? (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16)

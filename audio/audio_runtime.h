@@ -68,7 +68,11 @@ class AudioRuntime {
   void push(Request request);
   int ask(int question, Sound sound);
   void tellOpen(bool open);
-  // The one place where the worker is let go, when the application ends.
+  // The one place where the worker is let go: when the application object
+  // ends (the game's, or a test's), after the window is gone. It asks the
+  // worker to close the device and waits half a second at most: a worker held
+  // by a sound server that stopped answering is left behind, and the program
+  // then ends without the libraries' clean-up (endIfWorkerWaits).
   static void letGo();
   static void endIfWorkerWaits(int status);
 
