@@ -65,7 +65,13 @@ const OpenAl* load() {
   for (const auto& candidate : names) {
     QLibrary library(QString::fromLatin1(candidate.name), candidate.version);
     // A library that loads stays loaded when `library` goes: Qt unloads only on request.
-    if (library.load() && resolveAll(library, al)) return &al;
+    if (library.load() && resolveAll(library, al)) {
+      al.alcSetThreadContext = al.alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
+                                   ? reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+                                         al.alcGetProcAddress(nullptr, "alcSetThreadContext"))
+                                   : nullptr;
+      return &al;
+    }
     library.unload();
   }
   return nullptr;

@@ -35,6 +35,9 @@ struct OpenAl {
   LPALSOURCEPLAY alSourcePlay;
   LPALSOURCEREWINDV alSourceRewindv;
   LPALSOURCEPLAYV alSourcePlayv;
+  // Null where the library lacks ALC_EXT_thread_local_context: the context is
+  // then the whole process's.
+  PFNALCSETTHREADCONTEXTPROC alcSetThreadContext;
 };
 
 // Keeps the sound library's own messages, and those of ALSA below it, off the

@@ -28,14 +28,10 @@ class SoundPlayer : public QObject {
   // Stops the sound if it plays and starts it again from its beginning;
   // returns at once. Does nothing on a player that is not open.
   void rewindAndPlay();
-  // The sound is open and on the device, ready to play at once.
-  bool isReady() { return isOpen() && output_.ready(sound_); }
-  // The bytes of the sound on the device; -1 when it is not ready.
-  int loadedBytes() { return isOpen() ? output_.loadedBytes(sound_) : -1; }
-  // Frames played since the sound last started; -1 when it is not ready.
-  int playedFrames() { return isOpen() ? output_.playedFrames(sound_) : -1; }
 
  private:
+  friend class SoundOutputProbe;
+
   QString path_;
   SoundOutput& output_;
   SoundOutput::Sound sound_ = -1;

@@ -98,7 +98,6 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
       data_folder_(gameDataFolder()),
       sound_output_(new SoundOutput) {
   installAccessibility();
-  if (!qEnvironmentVariableIsEmpty("TRINERO_SOUND_LOG")) sound_output_->logStartsTo(stderr);
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
   setFont(gameFont(12, false));

@@ -13,7 +13,6 @@ Everything it starts (Xvfb, the sound server, the recorder, the game) runs in a
 temporary folder and is stopped at the end.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -23,8 +22,8 @@ import time
 import numpy as np
 
 from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
-                           heard_starts, private_env, record, start_display, start_sound_server,
-                           wait_for)
+                           heard_starts, private_env, record, sound_log, start_display,
+                           start_sound_server, wait_for)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -138,9 +137,7 @@ def run(program, date, work, procs):
 
 def started(log):
     """The game's own log of its sound starts: (seconds, player name) in order."""
-    with open(log, errors="replace") as f:
-        return [(float(m.group(2)), m.group(1)) for m in
-                re.finditer(r"^sound (\S+) started ([0-9.]+)$", f.read(), re.M)]
+    return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
 def check(recording, plan, cp_pairs, starts, sounds):

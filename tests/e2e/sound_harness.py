@@ -5,6 +5,7 @@ hearing_test.py, sound_server_test.py and bench/measure.py.
 """
 import collections
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -189,9 +190,24 @@ def record(procs, env, path):
     return out
 
 
+# A line of the game's sound log on its standard error: the log's category,
+# the sound's player, started or skipped, the steady clock's seconds. Found
+# anywhere in a line, should a message pattern put something before it.
+SOUND_LOG_LINE = re.compile(r"trinero\.sound: (\S+) (started|skipped) ([0-9]+\.[0-9]+)$", re.M)
+
+
+def sound_log(path):
+    """The game's sound log in the standard error it wrote to path:
+    (player name, "started" or "skipped", seconds) in order."""
+    with open(path, errors="replace") as f:
+        return [(name, what, float(seconds))
+                for name, what, seconds in SOUND_LOG_LINE.findall(f.read())]
+
+
 def game_env(env, sound_log=True):
     """The game's environment: the frozen wall clock (true timers and file
-    times), its sound through the private server only, and its sound log."""
+    times), its sound through the private server only, and its sound log,
+    whose lines keep their shape whatever message pattern a player set."""
     faketime = subprocess.run("ls /usr/lib/*/faketime/libfaketimeMT.so.1", shell=True,
                               capture_output=True, text=True).stdout.split()
     if not faketime:
@@ -203,6 +219,7 @@ def game_env(env, sound_log=True):
                 ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     if sound_log:
         game["TRINERO_SOUND_LOG"] = "1"
+        game["QT_MESSAGE_PATTERN"] = "%{time process} %{type}: %{message}"
     return game
 
 

@@ -16,7 +16,6 @@
 Everything it starts runs in a temporary folder and is stopped by its id.
 """
 import os
-import re
 import shutil
 import signal
 import sys
@@ -24,8 +23,8 @@ import tempfile
 import time
 
 from sound_harness import (Processes, Window, fail, game_env, game_stream_corked, heard_starts,
-                           pactl, private_env, record, start_display, start_sound_server,
-                           stop_sound_server, wait_for)
+                           pactl, private_env, record, sound_log, start_display,
+                           start_sound_server, stop_sound_server, wait_for)
 
 # The game must be gone this long after 終了 whatever the sound server does: it
 # lets go of the device after half a second, while a game waiting for a frozen
@@ -47,11 +46,6 @@ def start_game(procs, program, date, work, env, log_name="game.log"):
 
 def game_stream_present(env):
     return "Sink Input #" in (pactl(env, "list", "sink-inputs") or "")
-
-
-def log_lines(log):
-    with open(log, errors="replace") as f:
-        return re.findall(r"^sound (\S+) (started|skipped) ([0-9.]+)$", f.read(), re.M)
 
 
 def start_beside_server(procs, program, date, work):
@@ -76,8 +70,8 @@ def restart(program, date, work, procs):
     # be heard.
     time.sleep(3.0)
     window.xdotool(*window.click(7))
-    wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not log the card's sound")
-    name, what, _ = log_lines(log)[0]
+    wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not log the card's sound")
+    name, what, _ = sound_log(log)[0]
     if (name, what) != ("Mpr_turnup", "skipped"):
         fail("with no sound server the game logged: sound %s %s" % (name, what))
 
@@ -89,13 +83,13 @@ def restart(program, date, work, procs):
     # Card 9, 7's twin: a pair; then a miss, 0 and 1.
     window.xdotool(*(window.click(9) + ["sleep", 0.6] + window.click(0) + ["sleep", 0.6] +
                      window.click(1)))
-    wait_for(lambda: len(log_lines(log)) == 5, 20, "the game did not log every sound")
+    wait_for(lambda: len(sound_log(log)) == 5, 20, "the game did not log every sound")
     time.sleep(1.0)
     if game.poll() is not None:
         fail("the game ended")
     procs.stop_all()
 
-    after = [(name, what) for name, what, _ in log_lines(log)[1:]]
+    after = [(name, what) for name, what, _ in sound_log(log)[1:]]
     expected = [("Mpr_turnup", "started"), ("Mpr_ok", "started"), ("Mpr_turnup", "started"),
                 ("Mpr_turnup", "started")]
     if sorted(after) != sorted(expected):
@@ -119,7 +113,7 @@ def frozen(program, date, work, procs):
         env, server, game, log, window = start_beside_server(procs, program, date, case_work)
         if case == "while a sound plays":
             window.xdotool(*window.click(7))
-            wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not start the sound")
+            wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not start the sound")
             os.kill(server.pid, signal.SIGSTOP)
         else:
             wait_for(lambda: game_stream_corked(env), 20, "the game's sound device did not rest")

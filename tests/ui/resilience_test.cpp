@@ -1,6 +1,6 @@
 // Damaged and unusual pictures and sounds, and rough play on the real window:
-// the game reports what is wrong, shows and plays only what it checked, and
-// never breaks.
+// the game reports what is wrong, shows only what it checked, and never
+// breaks. What reaches the sound device is tested in tests/audio.
 #include <sys/stat.h>
 
 #include <QAction>
@@ -9,12 +9,11 @@
 #include <QtTest>
 #include <random>
 
+#include "audio/sound_player.h"
 #include "file_writers.h"
+#include "files/picture_list.h"
 #include "ui/card_controls.h"
 #include "ui/error_box.h"
-#include "files/picture_list.h"
-#include "audio/sound_player.h"
-#include "formats/wave_file.h"
 #include "window_fixture.h"
 
 using trinero::PictureBox;
@@ -37,14 +36,6 @@ QByteArray corpus(const QString& name) {
   QFile file(QStringLiteral(TRINERO_CORPUS_DIR "/") + name);
   if (!file.open(QIODevice::ReadOnly)) qFatal("no corpus file %s", qPrintable(name));
   return file.readAll();
-}
-
-// 16-bit mono sound of `fileSize` bytes whose data chunk, as a writer to a
-// pipe leaves it, does not say how long it is.
-QByteArray streamed(qint64 fileSize) {
-  QByteArray bytes = patched(wave(16, 1, 22050, 0), 40, 0x7FFFF000u);
-  bytes.resize(fileSize, '\x10');
-  return bytes;
 }
 
 // What stands at a game file's place instead of a plain file.
@@ -80,11 +71,6 @@ class ResilienceTest : public QObject {
   void bitmapLayoutsShowExactly();
   void damagedSound_data();
   void damagedSound();
-  void playableSoundReachesTheDevice_data();
-  void playableSoundReachesTheDevice();
-  void soundPlayedAgainStartsFromItsBeginning();
-  void soundLogShowsEachStart();
-  void restingDeviceWakesForTheNextSound();
   void onlyPlainFilesAreRead_data();
   void onlyPlainFilesAreRead();
   void tooLargeSound_data();
@@ -231,150 +217,6 @@ void ResilienceTest::damagedSound() {
   QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QStringLiteral("10"));
 }
 
-void ResilienceTest::playableSoundReachesTheDevice_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<int>("sampleBytes");  // what is played: whole frames only
-  QTest::newRow("8-bit mono 11025") << wave(8, 1, 11025) << 2000;
-  QTest::newRow("8-bit stereo 22050") << wave(8, 2, 22050) << 4000;
-  QTest::newRow("16-bit mono 44100") << wave(16, 1, 44100) << 4000;
-  QTest::newRow("16-bit stereo 48000") << wave(16, 2, 48000) << 8000;
-  QByteArray partial = wave(16, 2, 8000, 3);
-  partial.chop(1);
-  QTest::newRow("last frame cut short") << patched(partial, 40, 11) << 8;
-
-  // Reproducers found by fuzzing the reader: each is a playable sound.
-  QTest::newRow("data not whole frames") << corpus("wave/wav_data_not_whole_frames.wav") << 2;
-  QTest::newRow("extensible PCM") << corpus("wave/wav_extensible_pcm.wav") << 2;
-  QTest::newRow("odd chunk before the format") << corpus("wave/wav_odd_chunk_before_fmt.wav") << 2;
-  QTest::newRow("odd list after the format") << corpus("wave/wav_odd_list_after_fmt.wav") << 2;
-  QTest::newRow("odd list, then junk") << corpus("wave/wav_hidden_data_4gib.wav") << 2;
-  QTest::newRow("odd list, then junk, twice") << corpus("wave/wav_qt_findchunk_spin.wav") << 2;
-  QTest::newRow("odd list, then an empty chunk") << corpus("wave/wav_qt_spin_min69.wav") << 2;
-  QTest::newRow("the game's turn-up sound") << corpus("wave/turn_up.wav") << 3968;
-
-  // Written by common tools.
-  QTest::newRow("extensible, 12 valid bits in 16")
-      << corpus("wave/wav_ext_16in16_valid12.wav") << 1554;
-  QTest::newRow("written to a pipe") << corpus("wave/wav_sox_stdout_streamed.wav") << 2206;
-  // Data to the end of the file, as long as a sound file may be.
-  QTest::newRow("written to a pipe, as long as allowed")
-      << streamed(trinero::kMaxSoundBytes) << int(trinero::kMaxSoundBytes - 44);
-}
-
-void ResilienceTest::playableSoundReachesTheDevice() {
-  QFETCH(QByteArray, bytes);
-  QFETCH(int, sampleBytes);
-  const trinero::WaveRead read = trinero::readWave(
-      reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  QVERIFY2(read.sound, qPrintable(QString::number(int(read.problem))));
-  QCOMPARE(int(read.sound->samples.size()), sampleBytes);
-
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("sound.wav"));
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
-  trinero::SoundOutput output;
-  trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
-  QVERIFY(player.open().ok());
-  // The checked bytes are what plays: the file is gone before the first sound.
-  QVERIFY(QFile::remove(path));
-  QTRY_VERIFY(player.isReady());
-  QCOMPARE(player.loadedBytes(), sampleBytes);
-}
-
-// A sound played again while it still plays starts again from its beginning.
-void ResilienceTest::soundPlayedAgainStartsFromItsBeginning() {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("long.wav"));
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(16, 1, 8000, 8000 * 5));  // five seconds
-  file.close();
-  trinero::SoundOutput output;
-  trinero::SoundPlayer player("Mpr_test", path, output, nullptr);
-  QVERIFY(player.open().ok());
-  QTRY_VERIFY(player.isReady());
-  player.rewindAndPlay();
-  QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
-  const int before = player.playedFrames();
-  player.rewindAndPlay();
-  QVERIFY2(player.playedFrames() < before,
-           qPrintable(QStringLiteral("%1 frames, then %2").arg(before).arg(player.playedFrames())));
-}
-
-// The sound log names every sound that starts, once per start, and the
-// sounds of one event with one moment.
-void ResilienceTest::soundLogShowsEachStart() {
-  QTemporaryDir folder;
-  QFile file(folder.filePath(QStringLiteral("long.wav")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(16, 1, 8000, 8000 * 5));
-  file.close();
-  trinero::SoundOutput output;
-  trinero::SoundPlayer up("Mpr_turnup", file.fileName(), output, nullptr);
-  trinero::SoundPlayer ok("Mpr_ok", file.fileName(), output, nullptr);
-  QVERIFY(up.open().ok());
-  QVERIFY(ok.open().ok());
-  QTRY_VERIFY(up.isReady() && ok.isReady());
-  std::FILE* log = std::tmpfile();
-  QVERIFY(log);
-  output.logStartsTo(log);
-  {
-    const trinero::SoundOutput::Together together(output);
-    up.rewindAndPlay();
-    ok.rewindAndPlay();
-    up.rewindAndPlay();  // asked twice in one event, started once
-  }
-  up.rewindAndPlay();
-  output.logStartsTo(nullptr);
-  ok.rewindAndPlay();  // not logged
-  // Answered by the audio worker once it has handled every sound asked before.
-  QVERIFY(ok.isReady());
-
-  std::rewind(log);
-  QByteArray text(4096, '\0');
-  text.truncate(static_cast<int>(std::fread(text.data(), 1, text.size(), log)));
-  std::fclose(log);
-  const QRegularExpression line(QStringLiteral("^sound (\\S+) started ([0-9.]+)$"),
-                                QRegularExpression::MultilineOption);
-  QStringList names;
-  QList<double> times;
-  for (auto it = line.globalMatch(QString::fromUtf8(text)); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    names << match.captured(1);
-    times << match.captured(2).toDouble();
-  }
-  QCOMPARE(names, (QStringList{"Mpr_turnup", "Mpr_ok", "Mpr_turnup"}));
-  QCOMPARE(text.count('\n'), 3);
-  QCOMPARE(times[0], times[1]);
-  QVERIFY(times[2] >= times[1]);
-}
-
-// Once all is quiet the device rests; the next sound wakes it and plays from
-// its beginning, and it does not rest while a sound still plays.
-void ResilienceTest::restingDeviceWakesForTheNextSound() {
-  QTemporaryDir folder;
-  QFile file(folder.filePath(QStringLiteral("long.wav")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(wave(16, 1, 8000, 8000 * 5));  // five seconds
-  file.close();
-  trinero::SoundOutput output;
-  trinero::SoundPlayer player("Mpr_test", file.fileName(), output, nullptr);
-  QVERIFY(player.open().ok());
-  QTRY_VERIFY(player.isReady());
-  QTRY_VERIFY_WITH_TIMEOUT(output.resting(), 10000);
-  player.rewindAndPlay();
-  QVERIFY(!output.resting());
-  QTRY_VERIFY(player.playedFrames() > 800);  // a tenth of a second in
-  // Past the quiet time before a rest, the sound still plays on.
-  QTest::qWait(2000);
-  QVERIFY(!output.resting());
-  const int before = player.playedFrames();
-  QTRY_VERIFY(player.playedFrames() > before);
-}
-
 void ResilienceTest::onlyPlainFilesAreRead_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<Stand>("stand");
@@ -407,7 +249,7 @@ void ResilienceTest::tooLargeSound_data() {
   QTest::newRow("a terabyte") << wave(16, 1, 22050) << (qint64(1) << 40);  // sparse
   // Its data would run to the end of the file.
   QTest::newRow("written to a pipe, a byte too long")
-      << streamed(1000) << qint64(trinero::kMaxSoundBytes + 1);
+      << trinero::testing::streamedWave(1000) << qint64(trinero::kMaxSoundBytes + 1);
 }
 
 // A sound file longer than any effect is refused after reading just past

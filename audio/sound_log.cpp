@@ -1,0 +1,37 @@
+// sound_log.cpp: the sound log's category and its plain lines.
+#include "audio/sound_log.h"
+
+#include <QByteArray>
+#include <cstdio>
+#include <cstring>
+
+namespace trinero {
+
+Q_LOGGING_CATEGORY(soundLog, "trinero.sound", QtWarningMsg)
+
+namespace {
+
+QtMessageHandler otherMessages = nullptr;
+
+void printSoundLogPlainly(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
+  if (!context.category || std::strcmp(context.category, soundLog().categoryName()) != 0) {
+    otherMessages(type, context, message);
+    return;
+  }
+  // One write per line: the worker's lines never interleave with another's.
+  const QByteArray line = QByteArray(context.category) + ": " + message.toLocal8Bit() + '\n';
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void setUpSoundLog() {
+  if (!qEnvironmentVariableIsEmpty("TRINERO_SOUND_LOG")) {
+    QLoggingCategory::setFilterRules(QStringLiteral("trinero.sound.info=true"));
+  }
+  if (!otherMessages) otherMessages = qInstallMessageHandler(printSoundLogPlainly);
+}
+
+}  // namespace trinero
