@@ -16,6 +16,9 @@
 #include "ui/tick_timer.h"
 #include "window_fixture.h"
 
+using trinero::CardFace;
+using trinero::CardNumber;
+using trinero::CardPanel;
 using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::cardsOf;
@@ -171,9 +174,10 @@ void WindowTest::freshStart() {
     QVERIFY(child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden());
     QVERIFY(child(form, QStringLiteral("Lbl_nbr_%1").arg(p))->isHidden());
     QVERIFY(child(form, QStringLiteral("Pnl_card_%1").arg(p))->isEnabled());
-    for (const char* control : {"Pnl_card_%1", "Img_cpic_%1", "Lbl_nbr_%1"}) {
-      QCOMPARE(child(form, QString::fromLatin1(control).arg(p))->property("Tag").toInt(), p);
-    }
+    // Each of a card's controls knows the card's position.
+    QCOMPARE(child<CardPanel>(form, QStringLiteral("Pnl_card_%1").arg(p))->position(), p);
+    QCOMPARE(child<CardFace>(form, QStringLiteral("Img_cpic_%1").arg(p))->position(), p);
+    QCOMPARE(child<CardNumber>(form, QStringLiteral("Lbl_nbr_%1").arg(p))->position(), p);
   }
 }
 
