@@ -192,4 +192,12 @@ inline QByteArray wave(int bits, int channels, int rate, int frames = 2000,
   return out;
 }
 
+// 16-bit mono sound of `fileSize` bytes whose data chunk, as a writer to a
+// pipe leaves it, does not say how long it is.
+inline QByteArray streamed(qint64 fileSize) {
+  QByteArray bytes = patched(wave(16, 1, 22050, 0), 40, 0x7FFFF000u);
+  bytes.resize(fileSize, '\x10');
+  return bytes;
+}
+
 }  // namespace trinero::testing
