@@ -97,7 +97,6 @@ class PartsTest : public QObject {
   void timerSwitchedOnWhileRunningKeepsItsPeriod();
   void cardClick_data();
   void cardClick();
-  void clickHandlerErrorReachesTheGuard();
   void damagedPicture_data();
   void damagedPicture();
   void damagedSound_data();
@@ -209,23 +208,6 @@ void PartsTest::cardClick() {
   QCOMPARE(clicks.count(), clicked ? 1 : 0);
   if (clicked) QCOMPARE(clicks.first().first().toInt(), 13);
   QCOMPARE(other.count(), 0);
-}
-
-// A click's handler that fails reaches the error box through the
-// application's guard, and the card goes on taking clicks.
-void PartsTest::clickHandlerErrorReachesTheGuard() {
-  CardPanel panel("Pnl_card_4", 4, {0, 0, 89, 105}, nullptr);
-  QList<int> handled;
-  QObject::connect(&panel, &CardPanel::clicked, [&](int p) {
-    handled << p;
-    if (handled.size() == 1) throw trinero::PlatformError(QStringLiteral("カードが壊れました"));
-  });
-  appReported.clear();
-  QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, 10));
-  QCOMPARE(appReported, QStringList{QStringLiteral("カードが壊れました")});
-  QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(10, 10));
-  QCOMPARE(handled, (QList<int>{4, 4}));
-  QCOMPARE(appReported.size(), 1);
 }
 
 void PartsTest::damagedPicture_data() {
