@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   form.show();
 
   const auto click = [&](int p) {
-    form.findChild<trinero::RaisedPanel*>(QStringLiteral("Pnl_card_%1").arg(p))->click.onClick();
+    form.findChild<trinero::CardPanel*>(QStringLiteral("Pnl_card_%1").arg(p))->click();
   };
   // Two people show the computer pictures 9, 3, 8 and 2 twice each.
   for (const auto& miss : {std::pair{0, 1}, {2, 3}, {4, 19}, {12, 10}}) {

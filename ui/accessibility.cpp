@@ -18,7 +18,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/form1.h"
+#include "ui/card_controls.h"
 
 namespace trinero {
 
@@ -362,7 +362,7 @@ bool sameBusAddress(const QString& a, const QString& b) {
 
 void TableControl::doAction(const QString& action) {
   if (action != pressAction() || !actionNames().contains(action)) return;
-  if (auto* form = dynamic_cast<TForm1*>(widget()->window())) form->Pnl_card_Click(widget());
+  if (auto* card = qobject_cast<CardPanel*>(widget())) card->click();
 }
 
 // Qt 6.4 connects to the bus named in AT_SPI_BUS_ADDRESS but tells its accessibility

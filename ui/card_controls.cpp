@@ -11,12 +11,12 @@ void ClickTracker::press(QMouseEvent* e) {
   e->accept();
 }
 
-void ClickTracker::release(QMouseEvent* e, const QRect& area) {
+bool ClickTracker::release(QMouseEvent* e, const QRect& area) {
   const bool click =
       pressed_ && e->button() == Qt::LeftButton && area.contains(e->position().toPoint());
   pressed_ = false;
   e->accept();
-  if (click && onClick) onClick();
+  return click;
 }
 
 RaisedPanel::RaisedPanel(const char* name, QRect geometry, QWidget* parent) : QFrame(parent) {
@@ -27,10 +27,10 @@ RaisedPanel::RaisedPanel(const char* name, QRect geometry, QWidget* parent) : QF
 }
 
 void RaisedPanel::mousePressEvent(QMouseEvent* e) {
-  click.press(e);
+  tracker_.press(e);
 }
 void RaisedPanel::mouseReleaseEvent(QMouseEvent* e) {
-  click.release(e, rect());
+  if (tracker_.release(e, rect())) clickEnded();
 }
 
 PictureBox::PictureBox(const char* name, QRect geometry, QWidget* parent) : QWidget(parent) {
@@ -51,10 +51,22 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
-  click.press(e);
+  tracker_.press(e);
 }
 void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
-  click.release(e, rect());
+  if (tracker_.release(e, rect())) clickEnded();
+}
+
+CardPanel::CardPanel(const char* name, int position, QRect geometry, QWidget* parent)
+    : RaisedPanel(name, geometry, parent), position_(position) {}
+
+CardFace::CardFace(const char* name, int position, QRect geometry, QWidget* parent)
+    : PictureBox(name, geometry, parent), position_(position) {}
+
+CardNumber::CardNumber(const char* name, int position, QRect geometry, QWidget* parent)
+    : QLabel(parent), position_(position) {
+  setObjectName(QString::fromLatin1(name));
+  setGeometry(geometry);
 }
 
 }  // namespace trinero

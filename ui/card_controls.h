@@ -1,11 +1,12 @@
 // card_controls.h: the widgets a card is made of: the raised panel that is its
-// back, and the face image lying on it. Both report a click with the card's Tag.
+// back, the face image lying on it and the number on the face. Each knows the
+// card's position; the panel and the face report a click with it.
 #pragma once
 
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
-#include <functional>
 
 namespace trinero {
 
@@ -13,31 +14,39 @@ namespace trinero {
 // same control.
 class ClickTracker {
  public:
-  std::function<void()> onClick;
   void press(QMouseEvent* e);
-  void release(QMouseEvent* e, const QRect& area);
+  // True when this release ends a click inside `area`.
+  bool release(QMouseEvent* e, const QRect& area);
 
  private:
   bool pressed_ = false;
 };
 
-// A raised panel with no caption, as the cards and the score panels are.
+// A raised panel with no caption, as the cards and the score panels are. It
+// takes the mouse: a press on it never reaches what lies beneath.
 class RaisedPanel : public QFrame {
+  Q_OBJECT
+
  public:
   RaisedPanel(const char* name, QRect geometry, QWidget* parent);
-  ClickTracker click;
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Called when a click on the panel ends.
+  virtual void clickEnded() {}
+
+ private:
+  ClickTracker tracker_;
 };
 
 // An image control: paints its picture at its top left, unscaled, and
 // nothing while it has none. Pictures are shared, never copied.
 class PictureBox : public QWidget {
+  Q_OBJECT
+
  public:
   PictureBox(const char* name, QRect geometry, QWidget* parent);
-  ClickTracker click;
 
   const QImage& picture() const { return picture_; }
   void setPicture(const QImage& picture);
@@ -46,9 +55,64 @@ class PictureBox : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Called when a click on the image ends.
+  virtual void clickEnded() {}
 
  private:
   QImage picture_;
+  ClickTracker tracker_;
+};
+
+// The card itself, `Pnl_card_p`: its back, which shows while it lies face down.
+class CardPanel : public RaisedPanel {
+  Q_OBJECT
+
+ public:
+  CardPanel(const char* name, int position, QRect geometry, QWidget* parent);
+  int position() const { return position_; }
+  // A click on the card by other means than the mouse (a screen reader's press).
+  void click() { emit clicked(position_); }
+
+ signals:
+  void clicked(int position);
+
+ protected:
+  void clickEnded() override { click(); }
+
+ private:
+  const int position_;
+};
+
+// The card's face image, `Img_cpic_p`, filling its panel; a click on it is a
+// click on the card.
+class CardFace : public PictureBox {
+  Q_OBJECT
+
+ public:
+  CardFace(const char* name, int position, QRect geometry, QWidget* parent);
+  int position() const { return position_; }
+
+ signals:
+  void clicked(int position);
+
+ protected:
+  void clickEnded() override { emit clicked(position_); }
+
+ private:
+  const int position_;
+};
+
+// The card's number, `Lbl_nbr_p`, in the white square on its face. It takes no
+// click of its own.
+class CardNumber : public QLabel {
+  Q_OBJECT
+
+ public:
+  CardNumber(const char* name, int position, QRect geometry, QWidget* parent);
+  int position() const { return position_; }
+
+ private:
+  const int position_;
 };
 
 }  // namespace trinero

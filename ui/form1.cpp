@@ -184,13 +184,12 @@ void TForm1::buildTable(QWidget* client) {
     const QRect place(kTableLeft + kColumnStep * column, kTableTop + kRowStep * row, kPictureWidth,
                       kPictureHeight);
     const QByteArray suffix = QByteArray::number(p);
-    auto* panel = new RaisedPanel(("Pnl_card_" + suffix).constData(), place, client);
+    auto* panel = new CardPanel(("Pnl_card_" + suffix).constData(), p, place, client);
     panel->setAutoFillBackground(true);
-    auto* face = new PictureBox(("Img_cpic_" + suffix).constData(),
-                                {0, 0, kPictureWidth, kPictureHeight}, panel);
-    auto* number =
-        makeLabel(("Lbl_nbr_" + suffix).constData(),
-                  p == 0 ? QStringLiteral("10") : QStringLiteral("13"), kNumberLabel, panel);
+    auto* face = new CardFace(("Img_cpic_" + suffix).constData(), p,
+                              {0, 0, kPictureWidth, kPictureHeight}, panel);
+    auto* number = new CardNumber(("Lbl_nbr_" + suffix).constData(), p, kNumberLabel, panel);
+    number->setText(p == 0 ? QStringLiteral("10") : QStringLiteral("13"));
     number->setFont(number_font);
     number->setAlignment(Qt::AlignCenter);
     number->setAutoFillBackground(true);
@@ -199,11 +198,9 @@ void TForm1::buildTable(QWidget* client) {
     white.setColor(QPalette::WindowText, Qt::black);
     number->setPalette(white);
 
-    for (QObject* control : std::initializer_list<QObject*>{panel, face, number}) {
-      control->setProperty("Tag", p);
-    }
-    panel->click.onClick = [this, panel] { Pnl_card_Click(panel); };
-    face->click.onClick = [this, face] { Pnl_card_Click(face); };
+    // The panel and its face share the card's one click handler.
+    connect(panel, &CardPanel::clicked, this, &TForm1::Pnl_card_Click);
+    connect(face, &CardFace::clicked, this, &TForm1::Pnl_card_Click);
     Pnl_card[p] = panel;
     controls_.cards[p] = panel;
     Img_cpic[p] = face;
@@ -284,8 +281,7 @@ void TForm1::FormCreate() {
   handle(&GameTable::InitGame);
 }
 
-void TForm1::Pnl_card_Click(QObject* sender) {
-  const std::int32_t p = sender->property("Tag").toInt();
+void TForm1::Pnl_card_Click(int p) {
   runEvent([&] { game_.TurnUp(p); });
 }
 

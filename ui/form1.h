@@ -20,6 +20,9 @@ class QMenu;
 
 namespace trinero {
 
+class CardFace;
+class CardNumber;
+class CardPanel;
 class PictureBox;
 class PictureList;
 class RaisedPanel;
@@ -42,7 +45,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
 
   // Event handlers, each run under the error guard.
   void FormCreate();
-  void Pnl_card_Click(QObject* sender);
+  void Pnl_card_Click(int p);  // a click on card p's panel or face
   void Mmn_startClick();
   void Mmn_endClick();
   void Tmr_backTimer();
@@ -99,9 +102,9 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   bool banner_shown_ = false;
   int deals_ = 0;
 
-  std::array<RaisedPanel*, kCards> Pnl_card{};
-  std::array<PictureBox*, kCards> Img_cpic{};
-  std::array<QLabel*, kCards> Lbl_nbr{};
+  std::array<CardPanel*, kCards> Pnl_card{};
+  std::array<CardFace*, kCards> Img_cpic{};
+  std::array<CardNumber*, kCards> Lbl_nbr{};
   std::array<QLabel*, kPlayers> Lbl_pnt{};
   std::array<QLabel*, kPlayers> Lbl_turn{};
   RaisedPanel* Pnl_bf = nullptr;

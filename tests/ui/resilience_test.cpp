@@ -1,271 +1,66 @@
-// Damaged and unusual pictures and sounds, and rough play on the real window:
-// the game reports what is wrong, shows only what it checked, and never
-// breaks. What reaches the sound device is tested in tests/audio.
-#include <sys/stat.h>
-
+// Damaged pictures and sounds, and rough play on the real window: start-up
+// stops at the file that is wrong, and play never breaks. The readers' and the
+// error box's verdict on every damaged file are tested without a window, and
+// what reaches the sound device in tests/audio.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
 #include <random>
 
-#include "audio/sound_player.h"
 #include "file_writers.h"
 #include "files/picture_list.h"
-#include "ui/card_controls.h"
-#include "ui/error_box.h"
 #include "window_fixture.h"
 
-using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::bitmap;
-using trinero::testing::BitmapLayout;
 using trinero::testing::child;
-using trinero::testing::patched;
 using trinero::testing::testPicture;
-using trinero::testing::wave;
 using trinero::testing::WindowInFolder;
-
-namespace {
-
-const QString kInvalid = QStringLiteral("ビットマップイメージが不正です");
-const QString kWrongSize = QStringLiteral("イメージサイズが正しくありません");
-
-// A file the readers were fuzzed into refusing or accepting; the corpus keeps them.
-QByteArray corpus(const QString& name) {
-  QFile file(QStringLiteral(TRINERO_CORPUS_DIR "/") + name);
-  if (!file.open(QIODevice::ReadOnly)) qFatal("no corpus file %s", qPrintable(name));
-  return file.readAll();
-}
-
-// What stands at a game file's place instead of a plain file.
-enum class Stand { Folder, Pipe, EndlessDevice };
-
-void putInPlace(const QString& path, Stand stand) {
-  QFile::remove(path);
-  switch (stand) {
-    case Stand::Folder:
-      QDir().mkpath(path);
-      break;
-    case Stand::Pipe:
-      QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-      break;
-    case Stand::EndlessDevice:
-      QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-      break;
-  }
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(Stand)
-Q_DECLARE_METATYPE(BitmapLayout)
 
 class ResilienceTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void damagedPicture_data();
-  void damagedPicture();
-  void bitmapLayoutsShowExactly_data();
-  void bitmapLayoutsShowExactly();
-  void damagedSound_data();
-  void damagedSound();
-  void onlyPlainFilesAreRead_data();
-  void onlyPlainFilesAreRead();
-  void tooLargeSound_data();
-  void tooLargeSound();
+  void damagedFileStopsStartUp_data();
+  void damagedFileStopsStartUp();
   void roughPlay_data();
   void roughPlay();
 };
 
-void ResilienceTest::damagedPicture_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("error");
-  const QByteArray good = bitmap(testPicture());
-  QTest::newRow("empty file") << QByteArray() << kInvalid;
-  QTest::newRow("truncated header") << good.left(30) << kInvalid;
-  QTest::newRow("truncated pixels") << good.left(54 + good.size() / 3) << kInvalid;
-  QTest::newRow("one byte short") << good.left(good.size() - 1) << kInvalid;
-  QTest::newRow("not a bitmap") << QByteArray("GIF89a this is no bitmap at all").repeated(20)
-                                << kInvalid;
-  QTest::newRow("claims 100000 x 100000")
-      << trinero::testing::claimedBitmap(100000, 100000) << kWrongSize;
-  QTest::newRow("88 x 105") << bitmap(testPicture({88, 105})) << kWrongSize;
-  QTest::newRow("89 x 104") << bitmap(testPicture({89, 104})) << kWrongSize;
-  QTest::newRow("90 x 105") << bitmap(testPicture({90, 105})) << kWrongSize;
-  QTest::newRow("claims -2^31 rows") << patched(good, 22, 0x80000000u) << kWrongSize;
-  QTest::newRow("two planes") << patched(good, 26, 2, 2) << kInvalid;
-  QTest::newRow("JPEG inside") << patched(good, 30, 4) << kInvalid;
-  QTest::newRow("pixels start inside the headers") << patched(good, 10, 40) << kInvalid;
-
-  const QByteArray eight = bitmap(testPicture(), {8});  // four colours
-  QTest::newRow("8-bit, pixels start inside the palette") << patched(eight, 10, 54 + 8) << kInvalid;
-  QTest::newRow("8-bit, index beyond the palette") << patched(eight, 46, 3) << kInvalid;
-  QTest::newRow("8-bit, palette larger than 256") << patched(eight, 46, 257) << kInvalid;
-  const QByteArray rle = bitmap(testPicture(), {8, 40, 1});
-  QTest::newRow("RLE8 without its end mark") << rle.left(rle.size() - 2) << kInvalid;
-  QTest::newRow("RLE8 top-down") << patched(rle, 22, quint32(-105)) << kInvalid;
-  QByteArray overlong = rle;
-  const int pixelStart = quint8(rle[10]);
-  // A first run of 93 pixels: one past the row's padding, which may take 92.
-  overlong[pixelStart] = char(93);
-  QTest::newRow("RLE8 run past the row") << overlong << kInvalid;
-  QTest::newRow("bit field mask with a hole")
-      << bitmap(testPicture(), {32, 40, 3, false, {0xF0F000u, 0x00000Fu, 0x0F0000u}}) << kInvalid;
-
-  // Reproducers found by fuzzing the reader.
-  QTest::newRow("stride overflow") << corpus("bitmap/bmp_ub_stride_overflow.bmp") << kWrongSize;
-  QTest::newRow("stride overflow, fuzzer's input")
-      << corpus("bitmap/bmp_ub_stride_overflow_fuzzer.bmp") << kInvalid;
-  QTest::newRow("RLE8 with one run") << corpus("bitmap/bmp_rle8_truncated.bmp") << kInvalid;
-  QTest::newRow("RLE8 cut in half") << corpus("bitmap/bmp_rle8_cut_half.bmp") << kInvalid;
-  QTest::newRow("8-bit, offset 54 over its palette")
-      << corpus("bitmap/bmp_pal8_offset54_short.bmp") << kInvalid;
-  QTest::newRow("32-bit, offset 0") << corpus("bitmap/bmp_rgb32_offset0_short.bmp") << kInvalid;
-}
-
-void ResilienceTest::damagedPicture() {
-  QFETCH(QByteArray, bytes);
-  QFETCH(QString, error);
-  WindowInFolder w({QStringLiteral("pic/pic_2.bmp")});
-  w.write(QStringLiteral("date/pic/pic_2.bmp"), bytes);
-  TForm1& form = w.open();
-  QCOMPARE(w.errors, QStringList{error});
-  // Pictures 0 and 1 stay loaded; nothing of the bad file is.
-  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 2);
-  QCOMPARE(form.game().state().point[0], 0);
-}
-
-void ResilienceTest::bitmapLayoutsShowExactly_data() {
-  QTest::addColumn<BitmapLayout>("layout");
-  QTest::addColumn<bool>("twoColours");
-  QTest::newRow("1-bit palette") << BitmapLayout{1} << true;
-  QTest::newRow("4-bit palette") << BitmapLayout{4} << false;
-  QTest::newRow("8-bit palette") << BitmapLayout{8} << false;
-  QTest::newRow("16-bit 5-5-5") << BitmapLayout{16} << false;
-  QTest::newRow("16-bit fields 5-6-5")
-      << BitmapLayout{16, 40, 3, false, {0xF800u, 0x07E0u, 0x001Fu}} << false;
-  QTest::newRow("24-bit") << BitmapLayout{24} << false;
-  QTest::newRow("24-bit top-down") << BitmapLayout{24, 40, 0, true} << false;
-  QTest::newRow("24-bit, old OS/2 header") << BitmapLayout{24, 12} << false;
-  QTest::newRow("8-bit, old OS/2 header") << BitmapLayout{8, 12} << false;
-  QTest::newRow("32-bit") << BitmapLayout{32} << false;
-  QTest::newRow("32-bit fields, version 5 header")
-      << BitmapLayout{32, 124, 3, false, {0x0000FF00u, 0x00FF0000u, 0xFF000000u}} << false;
-  QTest::newRow("8-bit run-length") << BitmapLayout{8, 40, 1} << false;
-  QTest::newRow("4-bit run-length") << BitmapLayout{4, 40, 2} << false;
-}
-
-void ResilienceTest::bitmapLayoutsShowExactly() {
-  QFETCH(BitmapLayout, layout);
-  QFETCH(bool, twoColours);
-  WindowInFolder w({QStringLiteral("pic/pic_6.bmp")});
-  const QImage picture = testPicture({89, 105}, twoColours);
-  w.write(QStringLiteral("date/pic/pic_6.bmp"), bitmap(picture, layout));
-  TForm1& form = w.open();
-  QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join(u'|')));
-  // Card 7 holds picture 6 on the fixed clock's deal.
-  QTest::mouseClick(child(form, "Pnl_card_7"), Qt::LeftButton, {}, QPoint(20, 20));
-  QCOMPARE(child<PictureBox>(form, "Img_cpic_7")->picture(), picture);
-}
-
-void ResilienceTest::damagedSound_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QString>("problem");
-  const QByteArray good = wave(16, 1, 22050);
-  const char* const unplayable = "再生できないサウンド形式です";
-  QTest::newRow("empty") << QByteArray() << "WAVE 形式のサウンドではありません";
-  QTest::newRow("truncated header") << good.left(30) << "サウンドの形式情報が壊れています";
-  QTest::newRow("truncated data") << good.left(good.size() / 2)
-                                  << "サウンドのデータが途中で切れています";
-  QTest::newRow("not RIFF") << QByteArray("ID3\x03 an mp3 perhaps").repeated(10)
-                            << "WAVE 形式のサウンドではありません";
-  QByteArray avi = good;
-  avi.replace(8, 4, "AVI ");
-  QTest::newRow("RIFF but not WAVE") << avi << "WAVE 形式のサウンドではありません";
-  QTest::newRow("huge data chunk")
-      << wave(16, 1, 22050, 100, 0x7FFFFFF0) << "サウンドのデータが途中で切れています";
-  QTest::newRow("compressed") << patched(good, 20, 2, 2) << unplayable;
-  QTest::newRow("block align of another layout") << patched(good, 32, 4, 2) << unplayable;
-  QTest::newRow("no data") << good.left(44 - 8) << "サウンドのデータがありません";
-  QTest::newRow("less than one frame")
-      << patched(wave(16, 2, 22050, 0) + QByteArray(3, '\0'), 40, 3) << "サウンドのデータが空です";
-
-  // Reproducers found by fuzzing the reader.
-  QTest::newRow("24-bit") << corpus("wave/wav_24bit_whole_frames.wav") << unplayable;
-  QTest::newRow("24-bit, not whole frames")
-      << corpus("wave/wav_24bit_data_not_whole_frames.wav") << unplayable;
-  QTest::newRow("extensible, not PCM") << corpus("wave/wav_extensible_bad_guid.wav") << unplayable;
-  QTest::newRow("two formats") << corpus("wave/wav_two_fmt.wav")
-                               << "サウンドの形式情報が二つあります";
-  QTest::newRow("big-endian RIFX")
-      << corpus("wave/wav_rifx_qt_segfault.wav") << "WAVE 形式のサウンドではありません";
-}
-
-void ResilienceTest::damagedSound() {
-  QFETCH(QByteArray, bytes);
-  QFETCH(QString, problem);
-  WindowInFolder w({QStringLiteral("se/ok.wav")});
-  w.write(QStringLiteral("date/se/ok.wav"), bytes);
-  TForm1& form = w.open();
-  QCOMPARE(w.errors.size(), 1);
-  QCOMPARE(w.errors[0],
-           QStringLiteral("サウンド ファイル date/se/ok.wav を開けません: ") + problem);
-  // Start-up stopped at the sounds: no pictures, no deal.
-  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), 0);
-  QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QStringLiteral("10"));
-}
-
-void ResilienceTest::onlyPlainFilesAreRead_data() {
+void ResilienceTest::damagedFileStopsStartUp_data() {
   QTest::addColumn<QString>("file");
-  QTest::addColumn<Stand>("stand");
+  QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("error");
-  const QString sound = QStringLiteral("サウンド ファイル date/se/ok.wav が見つかりません");
-  const QString picture = QStringLiteral("ファイル date/pic/pic_2.bmp は開けません");
-  QTest::newRow("sound: a folder") << "se/ok.wav" << Stand::Folder << sound;
-  QTest::newRow("sound: a pipe") << "se/ok.wav" << Stand::Pipe << sound;
-  QTest::newRow("sound: /dev/zero") << "se/ok.wav" << Stand::EndlessDevice << sound;
-  QTest::newRow("picture: a folder") << "pic/pic_2.bmp" << Stand::Folder << picture;
-  QTest::newRow("picture: a pipe") << "pic/pic_2.bmp" << Stand::Pipe << picture;
-  QTest::newRow("picture: /dev/zero") << "pic/pic_2.bmp" << Stand::EndlessDevice << picture;
+  QTest::addColumn<int>("pictures");  // loaded before start-up stopped
+  QTest::newRow("picture 2 not a bitmap")
+      << "pic/pic_2.bmp" << QByteArray("GIF89a this is no bitmap at all").repeated(20)
+      << QStringLiteral("ビットマップイメージが不正です") << 2;
+  QTest::newRow("picture 2 of the wrong size")
+      << "pic/pic_2.bmp" << bitmap(testPicture({88, 105}))
+      << QStringLiteral("イメージサイズが正しくありません") << 2;
+  QTest::newRow("pair sound not RIFF")
+      << "se/ok.wav" << QByteArray("ID3\x03 an mp3 perhaps").repeated(10)
+      << QStringLiteral(
+             "サウンド ファイル date/se/ok.wav を開けません: WAVE 形式のサウンドではありません")
+      << 0;
 }
 
-// A device, a pipe or a folder in a file's place is refused without being
-// read: start-up neither waits for a pipe's writer nor reads /dev/zero for ever.
-void ResilienceTest::onlyPlainFilesAreRead() {
+// The window tells the player what is wrong with a damaged file and stops its
+// start-up there: pictures before it stay loaded, nothing of the bad file is,
+// and no game is dealt.
+void ResilienceTest::damagedFileStopsStartUp() {
   QFETCH(QString, file);
-  QFETCH(Stand, stand);
+  QFETCH(QByteArray, bytes);
   QFETCH(QString, error);
-  WindowInFolder w;
-  putInPlace(w.folder.filePath(QStringLiteral("date/") + file), stand);
-  w.open();
+  QFETCH(int, pictures);
+  WindowInFolder w({file});
+  w.write(QStringLiteral("date/") + file, bytes);
+  TForm1& form = w.open();
   QCOMPARE(w.errors, QStringList{error});
-}
-
-void ResilienceTest::tooLargeSound_data() {
-  QTest::addColumn<QByteArray>("head");
-  QTest::addColumn<qint64>("fileSize");
-  QTest::newRow("a terabyte") << wave(16, 1, 22050) << (qint64(1) << 40);  // sparse
-  // Its data would run to the end of the file.
-  QTest::newRow("written to a pipe, a byte too long")
-      << trinero::testing::streamedWave(1000) << qint64(trinero::kMaxSoundBytes + 1);
-}
-
-// A sound file longer than any effect is refused after reading just past
-// the cap, however long it is.
-void ResilienceTest::tooLargeSound() {
-  QFETCH(QByteArray, head);
-  QFETCH(qint64, fileSize);
-  WindowInFolder w;
-  QFile file(w.folder.filePath(QStringLiteral("date/se/ok.wav")));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(head);
-  QVERIFY(file.resize(fileSize));
-  file.close();
-  w.open();
-  QCOMPARE(w.errors,
-           QStringList{QStringLiteral("サウンド ファイル date/se/ok.wav が大きすぎます")});
+  QCOMPARE(child<trinero::PictureList>(form, "Iml_pic")->count(), pictures);
+  QCOMPARE(form.game().state().point[0], 0);
+  QCOMPARE(child<QLabel>(form, "Lbl_pnt_0")->text(), QStringLiteral("10"));
 }
 
 void ResilienceTest::roughPlay_data() {

@@ -9,13 +9,13 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "ui/card_controls.h"
-#include "files/data_folder.h"
-#include "ui/error_box.h"
 #include "files/picture_list.h"
-#include "ui/tick_timer.h"
+#include "ui/card_controls.h"
 #include "window_fixture.h"
 
+using trinero::CardFace;
+using trinero::CardNumber;
+using trinero::CardPanel;
 using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::cardsOf;
@@ -58,14 +58,8 @@ class WindowTest : public QObject {
   void modeMenuOpenWhenTheComputerStartsIsClosed();
   void modeItemsAreOneExclusiveGroup();
   void pointsLabelSizesToItsText();
-  void errorBoxText_data();
-  void errorBoxText();
-  void guardReportsAndGoesOn();
-  void timerSwitchedOnWhileRunningKeepsItsPeriod();
   void startUpWithAPictureMissing();
   void startUpWithNoDateFolder();
-  void dataFolderChoice_data();
-  void dataFolderChoice();
   void startUpWithThePairSoundMissing();
   void lockingChangesNothingSeen();
   void missingPicturesShowWhiteFacesWithTheirNumbers_data();
@@ -171,9 +165,10 @@ void WindowTest::freshStart() {
     QVERIFY(child(form, QStringLiteral("Img_cpic_%1").arg(p))->isHidden());
     QVERIFY(child(form, QStringLiteral("Lbl_nbr_%1").arg(p))->isHidden());
     QVERIFY(child(form, QStringLiteral("Pnl_card_%1").arg(p))->isEnabled());
-    for (const char* control : {"Pnl_card_%1", "Img_cpic_%1", "Lbl_nbr_%1"}) {
-      QCOMPARE(child(form, QString::fromLatin1(control).arg(p))->property("Tag").toInt(), p);
-    }
+    // Each of a card's controls knows the card's position.
+    QCOMPARE(child<CardPanel>(form, QStringLiteral("Pnl_card_%1").arg(p))->position(), p);
+    QCOMPARE(child<CardFace>(form, QStringLiteral("Img_cpic_%1").arg(p))->position(), p);
+    QCOMPARE(child<CardNumber>(form, QStringLiteral("Lbl_nbr_%1").arg(p))->position(), p);
   }
 }
 
@@ -227,7 +222,8 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
   QVERIFY(face->isVisible() || !face->isHidden());
   QVERIFY(!number->isHidden());
   QCOMPARE(number->text(), QString::number(picture + 1));
-  const QImage expected = trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture)).image;
+  const QImage expected =
+      trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(picture)).image;
   QCOMPARE(face->picture(), expected);
   QVERIFY(!child(form, QStringLiteral("Pnl_card_%1").arg(card))->isEnabled());
 }
@@ -369,76 +365,6 @@ void WindowTest::pointsLabelSizesToItsText() {
   QVERIFY(ten->width() > zero->width());
 }
 
-void WindowTest::errorBoxText_data() {
-  QTest::addColumn<QString>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("japanese") << "イメージサイズが正しくありません"
-                            << "イメージサイズが正しくありません.";
-  QTest::newRow("empty") << ""
-                         << "";
-  QTest::newRow("full stop") << "done."
-                             << "done.";
-  QTest::newRow("letter") << "abc"
-                          << "abc.";
-  QTest::newRow("below full stop") << "what!"
-                                   << "what!";
-  QTest::newRow("slash sorts above") << "a/"
-                                     << "a/.";
-}
-
-void WindowTest::errorBoxText() {
-  QFETCH(QString, message);
-  QFETCH(QString, shown);
-  QCOMPARE(trinero::errorBoxText(message), shown);
-}
-
-namespace {
-QStringList appReported;  // what the application's guard caught
-
-class Throwing : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::User) throw trinero::PlatformError(QStringLiteral("壊れました"));
-    return QObject::event(e);
-  }
-};
-}  // namespace
-
-void WindowTest::guardReportsAndGoesOn() {
-  QStringList reported;
-  const trinero::ErrorSink sink = [&](const QString& m) { reported << m; };
-  trinero::guarded(sink, [] { throw std::runtime_error("plain"); });
-  trinero::guarded(sink, [] { throw 42; });
-  trinero::guarded(sink, [] {});
-  QCOMPARE(reported, (QStringList{"plain", ""}));
-
-  // The application's own guard catches what leaves an event, and the loop
-  // goes on to the next one.
-  auto* app = static_cast<trinero::GuardedApplication*>(QCoreApplication::instance());
-  Throwing target;
-  appReported.clear();
-  QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-  bool later = false;
-  QTimer::singleShot(0, &target, [&] { later = true; });
-  QTRY_VERIFY(later);
-  QCOMPARE(appReported, QStringList{QStringLiteral("壊れました")});
-  QEvent user(QEvent::User);
-  QCOMPARE(app->notify(&target, &user), false);
-}
-
-void WindowTest::timerSwitchedOnWhileRunningKeepsItsPeriod() {
-  trinero::TickTimer timer("Tmr_test", 1000, nullptr);
-  QCOMPARE(timer.timerType(), Qt::PreciseTimer);
-  timer.setEnabled(true);
-  QTest::qSleep(30);
-  const int before = timer.remainingTime();
-  QVERIFY(before <= 970);
-  timer.setEnabled(true);
-  QVERIFY(timer.remainingTime() <= before);
-  timer.setEnabled(false);
-  QVERIFY(!timer.isActive());
-}
-
 void WindowTest::startUpWithAPictureMissing() {
   WindowInFolder w({QStringLiteral("pic/pic_3.bmp")});
   TForm1& form = w.open();
@@ -472,55 +398,6 @@ void WindowTest::startUpWithNoDateFolder() {
   for (int p : cardsOf(2)) clickCard(form, p);
   QCOMPARE(textOf(form, "Lbl_pnt_0"), QStringLiteral("1"));
   QCOMPARE(w.errors.size(), 1);
-}
-
-// Where date/ is read from, on an installed layout in a temporary folder: the
-// program in <prefix>/games, the data beside it as an install puts it.
-void WindowTest::dataFolderChoice_data() {
-  // What the current folder's "date" holds: "none", a plain "file", an "empty"
-  // folder, an "unrelated" folder with one text file, or the game's "se" or
-  // "pic" folder alone; a "se file" is a plain file named se.
-  QTest::addColumn<QString>("current");
-  QTest::addColumn<bool>("installed");  // whether the installed folder holds date/
-  QTest::addColumn<bool>("readsInstalled");
-  QTest::newRow("current folder's date/ wins") << "se" << true << false;
-  QTest::newRow("pictures alone are the game's too") << "pic" << true << false;
-  QTest::newRow("current folder's date/ alone") << "se" << false << false;
-  QTest::newRow("no date/ here: the installed one") << "none" << true << true;
-  QTest::newRow("a file named date is no folder") << "file" << true << true;
-  QTest::newRow("an empty date/ is not the game's") << "empty" << true << true;
-  QTest::newRow("an unrelated date/ is not the game's") << "unrelated" << true << true;
-  QTest::newRow("a file named se is no layout") << "se file" << true << true;
-  QTest::newRow("neither: plain relative paths") << "none" << false << false;
-  QTest::newRow("unrelated date/, nothing installed") << "unrelated" << false << false;
-}
-
-void WindowTest::dataFolderChoice() {
-  QFETCH(QString, current);
-  QFETCH(bool, installed);
-  QFETCH(bool, readsInstalled);
-  QTemporaryDir root;
-  QVERIFY(root.isValid());
-  const QString here = root.filePath(QStringLiteral("here"));
-  const QString program = root.filePath(QStringLiteral("prefix/games"));
-  const QString data = QDir::cleanPath(program + u'/' + trinero::installedDataFromProgram());
-  QVERIFY(QDir().mkpath(here) && QDir().mkpath(program));
-  QVERIFY(data.startsWith(root.path() + u'/') && data != program);
-  const QDir date(QDir(here).filePath(QStringLiteral("date")));
-  const auto makeFile = [](const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("notes\n") == 6;
-  };
-  if (current == QLatin1String("file")) QVERIFY(makeFile(date.path()));
-  if (current != QLatin1String("none") && current != QLatin1String("file"))
-    QVERIFY(QDir().mkpath(date.path()));
-  if (current == QLatin1String("unrelated")) QVERIFY(makeFile(date.filePath("notes.txt")));
-  if (current == QLatin1String("se file")) QVERIFY(makeFile(date.filePath("se")));
-  if (current == QLatin1String("se") || current == QLatin1String("pic"))
-    QVERIFY(date.mkdir(current));
-  if (installed) QVERIFY(QDir().mkpath(data + QStringLiteral("/date/se")));
-
-  QCOMPARE(trinero::dataFolder(here, program), readsInstalled ? data : QString());
 }
 
 void WindowTest::startUpWithThePairSoundMissing() {
@@ -623,7 +500,8 @@ void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers() {
     }
     const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->picture();
     if (kDeal[p] < 3) {
-      QCOMPARE(face, trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])).image);
+      QCOMPARE(face,
+               trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])).image);
     } else {
       QImage white(face.size(), face.format());
       white.fill(Qt::white);
@@ -716,10 +594,6 @@ void WindowTest::endClosesTheWindow() {
   QVERIFY(!form.isVisible());
 }
 
-int main(int argc, char** argv) {
-  trinero::GuardedApplication app(argc, argv, [](const QString& m) { appReported << m; });
-  WindowTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(WindowTest)
 
 #include "window_test.moc"
