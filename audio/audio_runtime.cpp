@@ -12,6 +12,7 @@
 
 #include "audio/openal_library.h"
 #include "audio/sound_log.h"
+#include "audio/sound_output.h"
 
 namespace trinero {
 
@@ -20,16 +21,6 @@ namespace {
 using Clock = AudioRuntime::Clock;
 using std::chrono::milliseconds;
 
-// A sound the worker cannot start within this of being asked is skipped:
-// after a sound server's stall, or once a device could not be opened, a card's
-// sound seconds late would be heard as a sound of its own. A sound a little
-// late is still its card's, and better than none: the bound sits above where
-// a delay is first noticed (about a tenth of a second) and holds the device's
-// opening, some tens of milliseconds on a desktop's sound server, many times
-// over, so the first card's sound, asked for while the device opens, waits
-// for it and is heard. It is also how far the end-to-end tests let a start
-// stray from its click.
-constexpr milliseconds kLate{250};
 // Quiet for this long, the device rests until the next sound: no mixing, and
 // the sound server may suspend its output.
 constexpr milliseconds kQuiet{1500};
@@ -188,7 +179,7 @@ void AudioRuntime::Worker::play(const Request& request) {
   if (state_ == State::Open && !connected()) lose();
   if (state_ == State::Lost) reopen();
   Clock::time_point now = Clock::now();
-  if (state_ != State::Open || now - request.asked > kLate) {
+  if (state_ != State::Open || now - request.asked > kLateSound) {
     for (Sound sound : request.sounds) log(request.log, sound, "skipped", now);
     return;
   }

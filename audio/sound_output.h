@@ -12,12 +12,24 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "formats/wave_file.h"
 
 namespace trinero {
+
+// A sound the worker cannot start within this of being asked is skipped:
+// after a sound server's stall, or once a device could not be opened, a card's
+// sound seconds late would be heard as a sound of its own. A sound a little
+// late is still its card's, and better than none: the bound sits above where
+// a delay is first noticed (about a tenth of a second) and holds the device's
+// opening, some tens of milliseconds on a desktop's sound server, many times
+// over, so the first card's sound, asked for while the device opens, waits
+// for it and is heard. It is also how far the end-to-end tests let a start
+// stray from its click.
+inline constexpr std::chrono::milliseconds kLateSound{250};
 
 class SoundOutput : public QObject {
   Q_OBJECT
@@ -44,7 +56,7 @@ class SoundOutput : public QObject {
   // Stops the sound if it plays and starts it again from its beginning;
   // returns at once. A sound asked for while the device still opens plays as
   // soon as it is open; one the worker cannot start soon enough to be on time
-  // (a quarter second) is skipped.
+  // (kLateSound) is skipped.
   void play(Sound sound);
 
   // The device is open, as the worker last told this thread.

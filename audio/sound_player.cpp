@@ -1,4 +1,4 @@
-// sound_player.cpp: opening a sound from its file and playing it.
+// sound_player.cpp: opening a sound and playing it.
 #include "audio/sound_player.h"
 
 namespace trinero {
@@ -9,13 +9,10 @@ SoundPlayer::SoundPlayer(const char* name, QString path, SoundOutput& output, QO
 }
 
 FileOutcome<WaveProblem> SoundPlayer::open() {
-  const GameFile file = readGameFile(path_, kMaxSoundBytes);
-  if (file.status != FileStatus::Read) return {file.status, WaveProblem::None};
-  WaveRead read = readWave(reinterpret_cast<const std::uint8_t*>(file.bytes.constData()),
-                           static_cast<std::size_t>(file.bytes.size()));
-  if (!read.sound) return {FileStatus::Read, read.problem};
-  sound_ = output_.add(std::move(*read.sound), objectName().toStdString());
-  return {};
+  LoadedSound loaded = loadSound(path_);
+  if (loaded.outcome.ok())
+    sound_ = output_.add(std::move(*loaded.sound), objectName().toStdString());
+  return loaded.outcome;
 }
 
 void SoundPlayer::rewindAndPlay() {

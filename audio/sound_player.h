@@ -6,12 +6,9 @@
 #include <QString>
 
 #include "audio/sound_output.h"
-#include "files/game_file.h"
+#include "files/sound_file.h"
 
 namespace trinero {
-
-// The most bytes a sound file may have: a short effect, never more.
-inline constexpr qint64 kMaxSoundBytes = 16 * 1024 * 1024;
 
 class SoundPlayer : public QObject {
  public:

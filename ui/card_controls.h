@@ -70,8 +70,11 @@ class CardPanel : public RaisedPanel {
  public:
   CardPanel(const char* name, int position, QRect geometry, QWidget* parent);
   int position() const { return position_; }
-  // A click on the card by other means than the mouse (a screen reader's press).
-  void click() { emit clicked(position_); }
+  // A click on the card by other means than the mouse (a screen reader's
+  // press); a locked card takes none, as with the mouse.
+  void click() {
+    if (isEnabled()) emit clicked(position_);
+  }
 
  signals:
   void clicked(int position);

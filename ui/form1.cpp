@@ -14,10 +14,11 @@
 #include "audio/sound_output.h"
 #include "audio/sound_player.h"
 #include "cpu/computer_choice.h"
+#include "files/card_picture.h"
 #include "files/data_folder.h"
-#include "files/picture_list.h"
 #include "ui/card_controls.h"
 #include "ui/file_words.h"
+#include "ui/picture_list.h"
 #include "ui/tick_timer.h"
 
 namespace trinero {

@@ -4,11 +4,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "audio/sound_output.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
-#include "audio/sound_output.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no display, so the arguments come first.

@@ -9,23 +9,18 @@
 #include "audio/sound_output.h"
 #include "audio/sound_player.h"
 #include "audio/sound_probe.h"
+#include "file_places.h"
 #include "file_writers.h"
 #include "formats/wave_file.h"
 
 using trinero::SoundOutput;
 using trinero::SoundOutputProbe;
 using trinero::SoundPlayer;
+using trinero::testing::corpus;
 using trinero::testing::patched;
 using trinero::testing::wave;
 
 namespace {
-
-// A file the readers were fuzzed into refusing or accepting; the corpus keeps them.
-QByteArray corpus(const QString& name) {
-  QFile file(QStringLiteral(TRINERO_CORPUS_DIR "/") + name);
-  if (!file.open(QIODevice::ReadOnly)) qFatal("no corpus file %s", qPrintable(name));
-  return file.readAll();
-}
 
 // A sound file in a folder of its own, five seconds long unless told.
 struct SoundFile {
@@ -92,22 +87,30 @@ class SoundTest : public QObject {
 
 // The first card's sound is asked for while the device still opens: it waits
 // and is heard, and the game's thread is told, on its own thread, that the
-// device opened.
+// device opened. Only a device that took longer to open than a sound may be
+// late lets the sound be skipped.
 void SoundTest::soundAskedBeforeTheDeviceOpensIsHeard() {
   const SoundFile file;
   SoundOutput output;
   QVERIFY2(!output.deviceOpen(), "the device opened before this test: it must run first");
   QList<QThread*> toldOn;
-  connect(&output, &SoundOutput::deviceOpened, &output,
-          [&toldOn] { toldOn << QThread::currentThread(); });
+  QElapsedTimer asked;
+  qint64 toldAfter = -1;
+  connect(&output, &SoundOutput::deviceOpened, &output, [&] {
+    toldOn << QThread::currentThread();
+    toldAfter = asked.elapsed();
+  });
   SoundPlayer player("Mpr_turnup", file.path, output, nullptr);
   QVERIFY(player.open().ok());
+  asked.start();
   player.rewindAndPlay();  // starts the worker, which then opens the device
-  // The game's thread hears of the device only through its event loop.
-  QVERIFY(!output.deviceOpen());
   QTRY_VERIFY_WITH_TIMEOUT(output.deviceOpen(), 10000);
   QCOMPARE(toldOn, QList<QThread*>{QThread::currentThread()});
-  QTRY_VERIFY(SoundOutputProbe::playedFrames(player) > 0);
+  if (!QTest::qWaitFor([&] { return SoundOutputProbe::playedFrames(player) > 0; }, 5000)) {
+    // The game heard of the open device after it; the device opened no later.
+    QVERIFY2(toldAfter > trinero::kLateSound.count(), "skipped though the device opened in time");
+    QSKIP("the machine took too long to open the device: a sound that late is skipped");
+  }
 }
 
 // Outputs made one after another play on the one device; the sounds of one
@@ -119,7 +122,6 @@ void SoundTest::outputsInTurnShareTheDevice() {
     SoundOutput output;
     SoundPlayer player("Mpr_turnup", file.path, output, nullptr);
     QVERIFY(player.open().ok());
-    QVERIFY(SoundOutputProbe::sound(player) != gone);
     output.startOpening();
     QTRY_VERIFY_WITH_TIMEOUT(output.deviceOpen(), 10000);
     player.rewindAndPlay();

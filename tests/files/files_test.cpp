@@ -6,7 +6,7 @@
 #include "file_writers.h"
 #include "files/data_folder.h"
 #include "files/game_file.h"
-#include "files/picture_list.h"
+#include "files/card_picture.h"
 
 using trinero::FileStatus;
 using trinero::testing::BitmapLayout;

@@ -8,7 +8,7 @@
 #include "audio/sound_player.h"
 #include "file_places.h"
 #include "file_writers.h"
-#include "files/picture_list.h"
+#include "files/card_picture.h"
 #include "ui/card_controls.h"
 #include "ui/error_box.h"
 #include "ui/file_words.h"

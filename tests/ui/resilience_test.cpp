@@ -9,7 +9,7 @@
 #include <random>
 
 #include "file_writers.h"
-#include "files/picture_list.h"
+#include "ui/picture_list.h"
 #include "window_fixture.h"
 
 using trinero::TForm1;

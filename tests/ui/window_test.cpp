@@ -9,8 +9,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "files/picture_list.h"
+#include "files/card_picture.h"
 #include "ui/card_controls.h"
+#include "ui/picture_list.h"
 #include "window_fixture.h"
 
 using trinero::CardFace;

@@ -1,25 +1,12 @@
-// picture_list.h: the ten card pictures, read from their bitmap files once
-// at start-up, picture k as image k.
+// picture_list.h: the window's list of the ten card pictures, picture k as
+// image k, as loadBitmap reads them at start-up.
 #pragma once
 
 #include <QImage>
 #include <QObject>
-#include <QString>
 #include <QVector>
 
-#include "files/game_file.h"
-#include "formats/bitmap_file.h"
-
 namespace trinero {
-
-// One card picture read from a Windows bitmap: its 89 x 105 image when the
-// outcome is ok, else why not (the file could not be opened, was not a valid
-// bitmap or not of that size) and a null image.
-struct CardPicture {
-  QImage image;
-  FileOutcome<BitmapProblem> outcome;
-};
-CardPicture loadBitmap(const QString& path);
 
 class PictureList : public QObject {
  public:

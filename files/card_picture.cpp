@@ -1,5 +1,5 @@
-// picture_list.cpp: loading and keeping the card pictures.
-#include "files/picture_list.h"
+// card_picture.cpp: loading a card picture.
+#include "files/card_picture.h"
 
 namespace trinero {
 
