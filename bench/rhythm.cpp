@@ -10,17 +10,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "fake_clock.h"
 #include "ui/card_controls.h"
 #include "ui/form1.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class FixedSeconds : public trinero::SecondsClock {
- public:
-  std::int64_t now() override { return 1000000000; }  // 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3
-};
 
 // Records, once the measured turn begins, when the turn-back of 1P's miss
 // hides its cards, when each of the computer's cards is shown, and when the
@@ -54,7 +50,7 @@ class FaceWatch : public QObject {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  FixedSeconds clock;
+  trinero::testing::FixedClock clock;  // the known deal
   trinero::TForm1 form([](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); },
                        clock);
   FaceWatch watch;

@@ -12,7 +12,7 @@
 using trinero::TForm1;
 using trinero::testing::cardsOf;
 using trinero::testing::child;
-using trinero::testing::kDeal;
+using trinero::testing::kKnownDeal;
 using trinero::testing::WindowInFolder;
 
 namespace {
