@@ -20,11 +20,12 @@ import sys
 import tempfile
 import time
 
-import numpy as np
-
+import harness
+import sound_harness
+from harness import GEOMETRY, card_rect
 from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
-                           heard_starts, private_env, record, start_display, start_sound_server,
-                           wait_for)
+                           heard_starts, np, private_env, record, start_display,
+                           start_sound_server, wait_for)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -49,6 +50,8 @@ class TooBusy(Exception):
 
 def main():
     program, date = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    sound_harness.need_tools()
+    harness.stop_on_signals()
     for _ in range(3):
         work = tempfile.mkdtemp(prefix="trinero-hearing-")
         procs = Processes()
@@ -99,17 +102,19 @@ def run(program, date, work, procs):
     # The computer plays until it misses; its turn ends when 1P's marker "●"
     # is back, one second after its last card.
     def marker_shown():
-        return (screen(display, left + 40, client_top + 184, 17, 17).sum(axis=2) < 200).sum() > 20
+        size = GEOMETRY["kMarkerSize"]
+        return (screen(display, left + GEOMETRY["kMarker1PLeft"],
+                       client_top + GEOMETRY["kMarkerTop"], size, size).sum(axis=2) < 200).sum() > 20
     time.sleep(1.5)
     wait_for(marker_shown, 60, "the computer's turn did not end")
     time.sleep(0.5)
 
     # Which cards are taken: face up now that the turn-back has passed.
-    shot = screen(display, left, client_top, 640, 460)
+    shot = screen(display, left, client_top, GEOMETRY["kClientWidth"], GEOMETRY["kClientHeight"])
     back = shot[5, 5].astype(int)   # the window's face colour, which a card's back has too
     taken = []
     for p in range(20):
-        x, y = 88 + 96 * (p % 5), 16 + 112 * (p // 5)
+        x, y, _, _ = card_rect(p)
         patch = shot[y + 20:y + 70, x + 10:x + 60].astype(int)
         if np.abs(patch - back).sum(axis=2).max() > 30:
             taken.append(p)

@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+import harness
+import sound_harness
 from sound_harness import (Processes, Window, fail, game_env, game_stream_corked, heard_starts,
                            pactl, private_env, record, start_display, start_sound_server,
                            stop_sound_server, wait_for)
@@ -182,6 +184,8 @@ def no_device(program, date, work, procs):
 def main():
     cases = {"restart": restart, "frozen": frozen, "no-device": no_device}
     case, program, date = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    sound_harness.need_tools()
+    harness.stop_on_signals()
     work = tempfile.mkdtemp(prefix="trinero-sound-server-")
     procs = Processes()
     try:
