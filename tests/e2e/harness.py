@@ -71,6 +71,13 @@ def twin(p):
     return next(q for q, k in enumerate(KNOWN_DEAL) if k == KNOWN_DEAL[p] and q != p)
 
 
+# On the known deal: a pair, a card and its twin, and a miss, two cards of
+# different pictures, both away from the pair.
+KNOWN_PAIR = (7, twin(7))
+KNOWN_MISS = next((a, b) for a in range(len(KNOWN_DEAL)) for b in range(a + 1, len(KNOWN_DEAL))
+                  if KNOWN_DEAL[a] != KNOWN_DEAL[b] and not {a, b} & set(KNOWN_PAIR))
+
+
 # ---- skipping, failing, waiting ------------------------------------------------
 
 def skip(reason):

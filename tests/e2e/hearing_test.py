@@ -22,7 +22,7 @@ import time
 
 import harness
 import sound_harness
-from harness import GEOMETRY, card_rect
+from harness import GEOMETRY, KNOWN_MISS, KNOWN_PAIR, card_rect
 from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
                            heard_starts, np, private_env, record, start_display,
                            start_sound_server, wait_for)
@@ -88,10 +88,11 @@ def run(program, date, work, procs):
         fail("the game ended at start-up")
 
     # One chain of input, so its own sleeps set the spacing of the clicks.
-    plan = [(0.0, "pair, first card", 7), (0.5, "pair, second card", 9),
-            (1.2, "miss, first card", 0), (1.2 + QUICK, "miss, second card", 1)]
-    chain = click(7) + ["sleep", 0.5] + click(9) + ["sleep", 0.7] + click(0) + \
-        ["sleep", QUICK] + click(1)
+    (pair, twin), (miss, other) = KNOWN_PAIR, KNOWN_MISS
+    plan = [(0.0, "pair, first card", pair), (0.5, "pair, second card", twin),
+            (1.2, "miss, first card", miss), (1.2 + QUICK, "miss, second card", other)]
+    chain = click(pair) + ["sleep", 0.5] + click(twin) + ["sleep", 0.7] + click(miss) + \
+        ["sleep", QUICK] + click(other)
     # After the turn-back it is 2P's turn, a person's: hand it to the computer.
     chain += ["sleep", 1.8] + window.menu(84) + ["sleep", 0.4]
     chain += ["key", "--delay", 40, "Down", "Down", "Down", "Down", "sleep", 0.3]
@@ -118,7 +119,7 @@ def run(program, date, work, procs):
         patch = shot[y + 20:y + 70, x + 10:x + 60].astype(int)
         if np.abs(patch - back).sum(axis=2).max() > 30:
             taken.append(p)
-    if 7 not in taken or 9 not in taken:
+    if not set(KNOWN_PAIR) <= set(taken):
         fail("1P's pair is not on the table: taken %s" % taken)
     cp_pairs = (len(taken) - 2) // 2
     cp_cards = 2 * cp_pairs + (0 if len(taken) == 20 else 2)

@@ -25,6 +25,7 @@ import time
 
 import harness
 import sound_harness
+from harness import KNOWN_MISS, KNOWN_PAIR
 from sound_harness import (Processes, Window, fail, game_env, game_stream_corked, heard_starts,
                            pactl, private_env, record, start_display, start_sound_server,
                            stop_sound_server, wait_for)
@@ -74,10 +75,10 @@ def restart(program, date, work, procs):
     stop_sound_server(server, env)
     # The sound library's own thread notices the closed connection when it next
     # runs, which nothing outside the game can see: a generous moment for it on a
-    # busy machine. Then card 7 is turned up while no server is there: it cannot
+    # busy machine. Then a card is turned up while no server is there: it cannot
     # be heard.
     time.sleep(3.0)
-    window.xdotool(*window.click(7))
+    window.xdotool(*window.click(KNOWN_PAIR[0]))
     wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not log the card's sound")
     name, what, _ = log_lines(log)[0]
     if (name, what) != ("Mpr_turnup", "skipped"):
@@ -88,9 +89,9 @@ def restart(program, date, work, procs):
              "the game did not open its sound device again on the new server")
     recording = os.path.join(work, "recording.raw")
     record(procs, env, recording)
-    # Card 9, 7's twin: a pair; then a miss, 0 and 1.
-    window.xdotool(*(window.click(9) + ["sleep", 0.6] + window.click(0) + ["sleep", 0.6] +
-                     window.click(1)))
+    # Its twin: a pair; then a miss.
+    window.xdotool(*(window.click(KNOWN_PAIR[1]) + ["sleep", 0.6] + window.click(KNOWN_MISS[0]) +
+                     ["sleep", 0.6] + window.click(KNOWN_MISS[1])))
     wait_for(lambda: len(log_lines(log)) == 5, 20, "the game did not log every sound")
     time.sleep(1.0)
     if game.poll() is not None:
@@ -120,13 +121,13 @@ def frozen(program, date, work, procs):
         os.makedirs(case_work)
         env, server, game, log, window = start_beside_server(procs, program, date, case_work)
         if case == "while a sound plays":
-            window.xdotool(*window.click(7))
+            window.xdotool(*window.click(KNOWN_PAIR[0]))
             wait_for(lambda: len(log_lines(log)) == 1, 20, "the game did not start the sound")
             os.kill(server.pid, signal.SIGSTOP)
         else:
             wait_for(lambda: game_stream_corked(env), 20, "the game's sound device did not rest")
             os.kill(server.pid, signal.SIGSTOP)
-            window.xdotool(*window.click(7))
+            window.xdotool(*window.click(KNOWN_PAIR[0]))
             time.sleep(0.5)
         window.end()
         asked = time.monotonic()

@@ -18,10 +18,10 @@ import sys
 import time
 
 import harness
-from harness import GEOMETRY, KNOWN_DEAL, card_rect, fail
+from harness import GEOMETRY, KNOWN_DEAL, KNOWN_MISS, KNOWN_PAIR, card_rect, fail
 
 # The card clicked first; its twin follows and takes the pair.
-FIRST = 7
+FIRST, SECOND = KNOWN_PAIR
 
 
 def image(*args):
@@ -95,10 +95,8 @@ def play(session, folder, command, date, shot):
     # 1P's points, where "0" becomes "1".
     points = on_screen((GEOMETRY["kScore1PLeft"] + GEOMETRY["kPointsLeft"],
                         GEOMETRY["kScore1PTop"] + GEOMETRY["kPointsTop"], 28, 30))
-    # The first card, then its twin: 1P takes the pair; then card 0, another picture.
-    second = harness.twin(FIRST)
-    third = next(p for p in range(len(KNOWN_DEAL)) if KNOWN_DEAL[p] != KNOWN_DEAL[FIRST])
-    for p in (FIRST, second, third):
+    # The first card, then its twin: 1P takes the pair; then a card of another picture.
+    for p in (FIRST, SECOND, KNOWN_MISS[0]):
         left, top, _, _ = card_rect(p)
         window.xdotool("mousemove", window.left + left + 30, window.client_top + top + 30,
                        "click", 1)
@@ -115,7 +113,7 @@ def play(session, folder, command, date, shot):
     picture = KNOWN_DEAL[FIRST]
     face = (GEOMETRY["kPictureWidth"], GEOMETRY["kNumberTop"])
     crop(os.path.join(date, "pic", f"pic_{picture}.bmp"), work("expected.png"), *face, 0, 0)
-    for p in (FIRST, second):
+    for p in (FIRST, SECOND):
         width, height, x, y = on_screen(card_rect(p))
         crop(shot_file, work(f"card_{p}.png"), *face, x, y)
         count = differing(work(f"card_{p}.png"), work("expected.png"))
