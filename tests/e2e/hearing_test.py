@@ -104,8 +104,9 @@ def run(program, date, work, procs):
     # is back, one second after its last card.
     def marker_shown():
         size = GEOMETRY["kMarkerSize"]
-        return (screen(display, left + GEOMETRY["kMarker1PLeft"],
-                       client_top + GEOMETRY["kMarkerTop"], size, size).sum(axis=2) < 200).sum() > 20
+        marker = screen(display, left + GEOMETRY["kMarker1PLeft"],
+                        client_top + GEOMETRY["kMarkerTop"], size, size)
+        return (marker.sum(axis=2) < 200).sum() > 20
     time.sleep(1.5)
     wait_for(marker_shown, 60, "the computer's turn did not end")
     time.sleep(0.5)
