@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_clock.h"
+#include "known_deal.h"
 #include "ui/card_controls.h"
 #include "ui/form1.h"
 
@@ -45,6 +46,14 @@ class FaceWatch : public QObject {
   }
 };
 
+// The other card of card p's picture on the known deal.
+int twin(int p) {
+  for (int q = 0; q < trinero::kCards; ++q) {
+    if (q != p && trinero::testing::kKnownDeal[q] == trinero::testing::kKnownDeal[p]) return q;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,8 +69,9 @@ int main(int argc, char** argv) {
   const auto click = [&](int p) {
     form.findChild<trinero::RaisedPanel*>(QStringLiteral("Pnl_card_%1").arg(p))->click.onClick();
   };
-  // Two people show the computer pictures 9, 3, 8 and 2 twice each.
-  for (const auto& miss : {std::pair{0, 1}, {2, 3}, {4, 19}, {12, 10}}) {
+  // Two people show the computer the pictures of cards 0 to 3 twice each, each
+  // try a miss: those cards, then their twins.
+  for (const auto& miss : {std::pair{0, 1}, {2, 3}, {twin(0), twin(1)}, {twin(2), twin(3)}}) {
     click(miss.first);
     click(miss.second);
     form.Tmr_backTimer();
