@@ -1,11 +1,15 @@
 // floor_window.cpp: the floor the game's start-up is measured against: a bare
-// window with the same menu and the same twenty panels and labels, and no
-// game, pictures or sounds.
+// window with the same menu and the same twenty panels and labels, in the same
+// places, and no game, pictures or sounds.
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+
+#include "ui/table_geometry.h"
+
+using namespace trinero;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -23,30 +27,32 @@ int main(int argc, char** argv) {
     mode->addAction(QString::fromUtf8(item))->setCheckable(true);
   }
   auto* client = new QWidget;
-  client->setFixedSize(640, 460);
+  client->setFixedSize(kClientWidth, kClientHeight);
   QFont number = font;
   number.setPixelSize(27);
   number.setBold(true);
-  for (int p = 0; p < 20; ++p) {
+  for (int p = 0; p < kCards; ++p) {
     auto* panel = new QFrame(client);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(88 + 96 * (p % 5), 16 + 112 * (p / 5), 89, 105);
+    panel->setGeometry(cardRect(p));
     auto* label = new QLabel(QString::number(p % 10 + 1), panel);
-    label->setGeometry(64, 80, 25, 25);
+    label->setGeometry(numberRect());
     label->setFont(number);
     label->hide();
   }
-  for (int player = 0; player < 2; ++player) {
+  for (int player = 0; player < kPlayers; ++player) {
     auto* panel = new QFrame(client);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(player == 0 ? 16 : 568, 208, 65, 57);
-    (new QLabel(QStringLiteral("%1P").arg(player + 1), panel))->move(8, 8);
+    panel->setGeometry(player == 0 ? kScore1PLeft : kScore2PLeft,
+                       player == 0 ? kScore1PTop : kScore2PTop, kScoreWidth, kScoreHeight);
+    (new QLabel(QStringLiteral("%1P").arg(player + 1), panel))
+        ->move(kPlayerNameLeft, kPlayerNameTop);
     auto* points = new QLabel(QStringLiteral("0"), panel);
     points->setFont(number);
-    points->move(24, 24);
+    points->move(kPointsLeft, kPointsTop);
   }
   window.setCentralWidget(client);
-  window.move(192, 108);
+  window.move(kWindowLeft, kWindowTop);
   window.show();
   return QApplication::exec();
 }

@@ -18,7 +18,8 @@ import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import harness  # noqa: E402  the end-to-end tests' processes and window
 import sound_harness  # noqa: E402  the private sound server of the hearing test
 RUNS = 11
 
@@ -72,12 +73,12 @@ def idle_cost_with_server(program, seconds=10.0):
     """The game and a private sound server, once the game's sounds have ended and
     the server's sink has suspended: (game ms, server ms, sink suspended)."""
     work = tempfile.mkdtemp(prefix="trinero-bench-")
-    procs = sound_harness.Processes()
+    procs = harness.Processes()
     try:
         env = sound_harness.private_env(work)
         server = sound_harness.start_sound_server(procs, env, suspend_after=1)
         game = procs.start([program], cwd=ROOT, env=dict(env, ALSOFT_DRIVERS="pulse"))
-        window = sound_harness.Window(env)
+        window = harness.Window(env)
         time.sleep(2.0)  # the audio device opens after the first frame
         window.xdotool(*(window.click(0) + ["sleep", 0.5] + window.click(1)))
 

@@ -10,17 +10,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "fake_clock.h"
+#include "known_deal.h"
 #include "ui/card_controls.h"
 #include "ui/form1.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class FixedSeconds : public trinero::SecondsClock {
- public:
-  std::int64_t now() override { return 1000000000; }  // 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3
-};
 
 // Records, once the measured turn begins, when the turn-back of 1P's miss
 // hides its cards, when each of the computer's cards is shown, and when the
@@ -49,12 +46,20 @@ class FaceWatch : public QObject {
   }
 };
 
+// The other card of card p's picture on the known deal.
+int twin(int p) {
+  for (int q = 0; q < trinero::kCards; ++q) {
+    if (q != p && trinero::testing::kKnownDeal[q] == trinero::testing::kKnownDeal[p]) return q;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  FixedSeconds clock;
+  trinero::testing::FixedClock clock;  // the known deal
   trinero::TForm1 form([](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); },
                        clock);
   FaceWatch watch;
@@ -64,8 +69,9 @@ int main(int argc, char** argv) {
   const auto click = [&](int p) {
     form.findChild<trinero::CardPanel*>(QStringLiteral("Pnl_card_%1").arg(p))->click();
   };
-  // Two people show the computer pictures 9, 3, 8 and 2 twice each.
-  for (const auto& miss : {std::pair{0, 1}, {2, 3}, {4, 19}, {12, 10}}) {
+  // Two people show the computer the pictures of cards 0 to 3 twice each, each
+  // try a miss: those cards, then their twins.
+  for (const auto& miss : {std::pair{0, 1}, {2, 3}, {twin(0), twin(1)}, {twin(2), twin(3)}}) {
     click(miss.first);
     click(miss.second);
     form.Tmr_backTimer();

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cpu/computer_choice.h"
+#include "fake_clock.h"
 #include "game/game_table.h"
+#include "null_table.h"
 
 namespace {
 
@@ -14,42 +16,22 @@ using namespace trinero;
 
 // A table that only keeps what the loop below needs: which cards take clicks
 // and which timers run.
-class BareTable : public TableOperations {
+class BareTable : public testing::NullTable {
  public:
   std::array<bool, kCards> enabled{};
   bool back = false, cp = false;
 
-  void FaceUp(std::int32_t) override {}
-  void FaceDown(std::int32_t) override {}
   void LockCard(std::int32_t p) override { enabled[p] = false; }
   void UnlockCard(std::int32_t p) override { enabled[p] = true; }
-  void ShowPoints(std::int32_t, std::int32_t) override {}
-  void SetMarkers(std::string_view, std::string_view) override {}
-  void ShowBanner(std::string_view) override {}
-  void HideBanner() override {}
-  void PlayTurnUp() override {}
-  void PlayOk() override {}
-  void OpenSounds() override {}
-  void SetModeMenu(bool) override {}
-  void CheckModeItem(std::int32_t) override {}
-  void LoadPictures() override {}
-  void DrawFaces(const CardRow&) override {}
-  void SetNumbers(const CardRow&) override {}
   void SetBackTimer(bool on) override { back = on; }
   void SetCpTimer(bool on) override { cp = on; }
-};
-
-class CountingClock : public SecondsClock {
- public:
-  std::int64_t now() override { return seconds; }
-  std::int64_t seconds = 1600000000;
 };
 
 }  // namespace
 
 int main() {
   BareTable table;
-  CountingClock clock;
+  testing::FixedClock clock(1600000000);  // moved on a second every game
   GameTable game(table, clock, ChooseCard);
   game.InitGame();
   game.Mmn_cp_3Click();

@@ -19,18 +19,12 @@
 #include "ui/card_controls.h"
 #include "ui/file_words.h"
 #include "ui/picture_list.h"
+#include "ui/table_geometry.h"
 #include "ui/tick_timer.h"
 
 namespace trinero {
 
 namespace {
-
-constexpr int kClientWidth = 640, kClientHeight = 460;
-constexpr QPoint kWindowPlace{192, 108};
-
-// The table: card p lies in row p / 5, column p % 5.
-constexpr int kTableLeft = 88, kTableTop = 16, kColumnStep = 96, kRowStep = 112;
-constexpr QRect kNumberLabel{64, 80, 25, 25};
 
 // Panels lie one above the other in the order the table was first laid out:
 // the first column top to bottom, then the rest row by row.
@@ -55,7 +49,7 @@ QFont gameFont(int characterHeight, bool bold) {
 // the font found draws a number wider than the square (IPAPGothic's "10" is),
 // so that "1" to "10" show whole with a pixel of white either side.
 QFont numberFont() {
-  constexpr int kRoom = kNumberLabel.width() - 4;
+  constexpr int kRoom = kNumberSize - 4;
   QFont font = gameFont(27, true);
   const auto widest = [&font] {
     const QFontMetrics metrics(font);
@@ -152,7 +146,7 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   for (std::int32_t p = 0; p < kCards; ++p) LockCard(p);
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  move(kWindowPlace);
+  move(kWindowLeft, kWindowTop);
 
   FormCreate();
 }
@@ -169,27 +163,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
-  Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"), {40, 184, 17, 17}, client);
-  Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"), {592, 184, 17, 17}, client);
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"),
+                          {kMarker1PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"),
+                          {kMarker2PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
   controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
     marker->setFont(gameFont(19, false));
     marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
-  Img_bpic = new PictureBox("Img_bpic", {0, 296, kPictureWidth, kPictureHeight}, client);
+  Img_bpic =
+      new PictureBox("Img_bpic", {0, kWorkPictureTop, kPictureWidth, kPictureHeight}, client);
   Img_bpic->hide();
 
   const QFont number_font = numberFont();
   for (const int p : kStackingOrder) {
-    const int row = p / kColumns, column = p % kColumns;
-    const QRect place(kTableLeft + kColumnStep * column, kTableTop + kRowStep * row, kPictureWidth,
-                      kPictureHeight);
+    const QRect place = cardRect(p);
     const QByteArray suffix = QByteArray::number(p);
     auto* panel = new CardPanel(("Pnl_card_" + suffix).constData(), p, place, client);
     panel->setAutoFillBackground(true);
     auto* face = new CardFace(("Img_cpic_" + suffix).constData(), p,
                               {0, 0, kPictureWidth, kPictureHeight}, panel);
-    auto* number = new CardNumber(("Lbl_nbr_" + suffix).constData(), p, kNumberLabel, panel);
+    auto* number = new CardNumber(("Lbl_nbr_" + suffix).constData(), p, numberRect(), panel);
     number->setText(p == 0 ? QStringLiteral("10") : QStringLiteral("13"));
     number->setFont(number_font);
     number->setAlignment(Qt::AlignCenter);
@@ -208,26 +203,33 @@ void TForm1::buildTable(QWidget* client) {
     Lbl_nbr[p] = number;
   }
 
-  auto* panel1 = new RaisedPanel("Panel1", {16, 208, 65, 57}, client);
-  auto* panel2 = new RaisedPanel("Panel2", {568, 206, 65, 57}, client);
+  auto* panel1 =
+      new RaisedPanel("Panel1", {kScore1PLeft, kScore1PTop, kScoreWidth, kScoreHeight}, client);
+  auto* panel2 =
+      new RaisedPanel("Panel2", {kScore2PLeft, kScore2PTop, kScoreWidth, kScoreHeight}, client);
   const std::array<RaisedPanel*, kPlayers> scorePanels{panel1, panel2};
   controls_.scores = {panel1, panel2};
   const char* const playerNames[kPlayers] = {"Label1", "Label2"};
   const char* const pointNames[kPlayers] = {"Lbl_pnt_0", "Lbl_pnt_1"};
   for (int player = 0; player < kPlayers; ++player) {
     QLabel* name = makeLabel(playerNames[player], QStringLiteral("%1P").arg(player + 1),
-                             {8, 8, 13, 12}, scorePanels[player]);
+                             {kPlayerNameLeft, kPlayerNameTop, kPlayerNameWidth, kPlayerNameHeight},
+                             scorePanels[player]);
     name->adjustSize();
     Lbl_pnt[player] =
-        makeLabel(pointNames[player], QStringLiteral("10"), {24, 24, 30, 27}, scorePanels[player]);
+        makeLabel(pointNames[player], QStringLiteral("10"),
+                  {kPointsLeft, kPointsTop, kPointsWidth, kPointsHeight}, scorePanels[player]);
     Lbl_pnt[player]->setFont(gameFont(27, true));
     Lbl_pnt[player]->setAlignment(Qt::AlignCenter);
     Lbl_pnt[player]->adjustSize();
   }
 
-  Pnl_bf = new RaisedPanel("Pnl_bf", {120, 192, 417, 81}, client);
+  Pnl_bf =
+      new RaisedPanel("Pnl_bf", {kBannerLeft, kBannerTop, kBannerWidth, kBannerHeight}, client);
   Pnl_bf->setAutoFillBackground(true);
-  Lbl_bf = makeLabel("Lbl_bf", QStringLiteral("YOU WIN!"), {8, 9, 401, 64}, Pnl_bf);
+  Lbl_bf =
+      makeLabel("Lbl_bf", QStringLiteral("YOU WIN!"),
+                {kBannerTextLeft, kBannerTextTop, kBannerTextWidth, kBannerTextHeight}, Pnl_bf);
   Lbl_bf->setFont(gameFont(64, true));
   Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Pnl_bf->hide();

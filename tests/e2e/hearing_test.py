@@ -19,11 +19,12 @@ import sys
 import tempfile
 import time
 
-import numpy as np
-
-from sound_harness import (RATE, Processes, Window, fail, game_env, game_stream_corked,
-                           heard_starts, private_env, record, sound_log, start_display,
-                           start_sound_server, wait_for)
+import harness
+import sound_harness
+from harness import (GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Processes, Window, card_rect, fail,
+                     start_display, wait_for)
+from sound_harness import (RATE, game_env, game_stream_corked, heard_starts, np, private_env,
+                           record, sound_log, start_sound_server)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -48,6 +49,8 @@ class TooBusy(Exception):
 
 def main():
     program, date = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    sound_harness.need_tools()
+    harness.stop_on_signals()
     for _ in range(3):
         work = tempfile.mkdtemp(prefix="trinero-hearing-")
         procs = Processes()
@@ -84,10 +87,11 @@ def run(program, date, work, procs):
         fail("the game ended at start-up")
 
     # One chain of input, so its own sleeps set the spacing of the clicks.
-    plan = [(0.0, "pair, first card", 7), (0.5, "pair, second card", 9),
-            (1.2, "miss, first card", 0), (1.2 + QUICK, "miss, second card", 1)]
-    chain = click(7) + ["sleep", 0.5] + click(9) + ["sleep", 0.7] + click(0) + \
-        ["sleep", QUICK] + click(1)
+    (pair, twin), (miss, other) = KNOWN_PAIR, KNOWN_MISS
+    plan = [(0.0, "pair, first card", pair), (0.5, "pair, second card", twin),
+            (1.2, "miss, first card", miss), (1.2 + QUICK, "miss, second card", other)]
+    chain = click(pair) + ["sleep", 0.5] + click(twin) + ["sleep", 0.7] + click(miss) + \
+        ["sleep", QUICK] + click(other)
     # After the turn-back it is 2P's turn, a person's: hand it to the computer.
     chain += ["sleep", 1.8] + window.menu(84) + ["sleep", 0.4]
     chain += ["key", "--delay", 40, "Down", "Down", "Down", "Down", "sleep", 0.3]
@@ -98,21 +102,24 @@ def run(program, date, work, procs):
     # The computer plays until it misses; its turn ends when 1P's marker "●"
     # is back, one second after its last card.
     def marker_shown():
-        return (screen(display, left + 40, client_top + 184, 17, 17).sum(axis=2) < 200).sum() > 20
+        size = GEOMETRY["kMarkerSize"]
+        marker = screen(display, left + GEOMETRY["kMarker1PLeft"],
+                        client_top + GEOMETRY["kMarkerTop"], size, size)
+        return (marker.sum(axis=2) < 200).sum() > 20
     time.sleep(1.5)
     wait_for(marker_shown, 60, "the computer's turn did not end")
     time.sleep(0.5)
 
     # Which cards are taken: face up now that the turn-back has passed.
-    shot = screen(display, left, client_top, 640, 460)
+    shot = screen(display, left, client_top, GEOMETRY["kClientWidth"], GEOMETRY["kClientHeight"])
     back = shot[5, 5].astype(int)   # the window's face colour, which a card's back has too
     taken = []
     for p in range(20):
-        x, y = 88 + 96 * (p % 5), 16 + 112 * (p // 5)
+        x, y, _, _ = card_rect(p)
         patch = shot[y + 20:y + 70, x + 10:x + 60].astype(int)
         if np.abs(patch - back).sum(axis=2).max() > 30:
             taken.append(p)
-    if 7 not in taken or 9 not in taken:
+    if not set(KNOWN_PAIR) <= set(taken):
         fail("1P's pair is not on the table: taken %s" % taken)
     cp_pairs = (len(taken) - 2) // 2
     cp_cards = 2 * cp_pairs + (0 if len(taken) == 20 else 2)

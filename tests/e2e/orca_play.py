@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """orca_play.py: a blind player plays the real game with the real Orca and is heard.
 
-Everything runs in a temporary folder, inside the private D-Bus session that
-e2e_orca.sh gives it: a display of its own with a window manager, the desktop's
-accessibility bus and registry, speech-dispatcher whose only voice writes every
-utterance to a file, and Orca with a home of its own, started before the game.
+Everything runs in a temporary folder (harness.py): a D-Bus session and a display of
+its own with a window manager, the desktop's accessibility bus and registry,
+speech-dispatcher whose only voice writes every utterance to a file, and Orca with a
+home of its own, started before the game.
 The test plays as a player who listens: it presses cards with their press action
 while Orca listens and speaks, clicks one card with Orca's own flat review, reads
 the table with flat review and chooses from the menu with the keyboard as an Orca
@@ -12,32 +12,37 @@ user does. It checks what speech-dispatcher received: a whole 2P game and a turn
 the computer at CP（HARD), both cards of every miss told before they turn back, the
 result, and never the number of a card nobody turned up.
 
-    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER [--pid-file FILE]
+    orca_play.py --locale LOCALE --game GAME --date DATE_FOLDER
 """
 
 import argparse
 import os
 import re
-import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
 
-import pyatspi
+import harness
+from harness import Stopped
+
+# What the test needs, or it is skipped.
+harness.need_programs("Xvfb", "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher",
+                      "/usr/libexec/at-spi2-registryd", "openbox", "xprop", "xdotool",
+                      "gsettings", "speech-dispatcher", "orca", "localedef")
+harness.need_module("pyatspi", "python3-pyatspi")
+import pyatspi  # noqa: E402
 
 TITLE = "トリネロ 神経衰弱"
-CARDS, COLUMNS = 20, 5
+CARDS, COLUMNS = harness.GEOMETRY["kCards"], harness.GEOMETRY["kColumns"]
 TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous under load
 # Orca runs once per user on a machine: one of this user's already running (another
 # test's, say) must end before this test can start its own.
 OTHER_ORCA_TIMEOUT = 180.0
-# The clock stands still at 2001-09-09 01:46:40 UTC; every deal is then this one.
-FAKETIME = "2001-09-09 01:46:40"
-DEAL = [9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3]
+# The clock stands still at the known deal's second; every deal is then this one.
+DEAL = harness.KNOWN_DEAL
 # A card's number in what is said: a notification "1P カード 8 は 7" or a name read
 # by flat review "カード 8 2行 3列 7".
 TOLD_NUMBER = re.compile(r"カード (\d+)(?: は | \d行 \d列 )(\d+)")
@@ -52,10 +57,6 @@ class GaveUp(Failure):
     """What was waited for did not come in time."""
 
 
-class Stopped(Exception):
-    """SIGTERM or SIGHUP: the test ends as a failure, stopping all it started."""
-
-
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -66,52 +67,20 @@ def pairs():
     return [[p for p in range(CARDS) if DEAL[p] == k] for k in range(10)]
 
 
-class Processes:
-    """Everything started here, stopped by process id in reverse order."""
+class Processes(harness.Processes):
+    """Everything started here, stopped by process id in reverse order (harness.py),
+    each program's output in NAME.log; one started `watched` must run until the test
+    stops it."""
 
     def __init__(self, work):
-        self.work = work
-        self.started = []
-        self.unwatched = set()
+        super().__init__(work)
         WATCHED.append(self)
 
-    def start(self, name, args, env=None, cwd=None, pass_fds=(), watched=True):
-        """Starts a program; one `watched` must run until the test stops it."""
-        log = open(os.path.join(self.work, name + ".log"), "wb")
-        process = subprocess.Popen(args, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
-                                   stdin=subprocess.DEVNULL, pass_fds=pass_fds)
-        self.started.append((name, process))
-        if not watched:
-            self.unwatched.add(name)
-        return process
-
     def check_running(self):
-        """Every watched program started here runs until the test stops it."""
-        for name, process in self.started:
-            if name not in self.unwatched and process.poll() is not None:
+        for name, process in self.watched:
+            if process.poll() is not None:
                 raise Failure(f"{name} ended with code {process.returncode}:\n"
                               + self.tail(name + ".log"))
-
-    def tail(self, name, lines=30):
-        """The last lines of a log in the temporary folder."""
-        try:
-            with open(os.path.join(self.work, name), errors="replace") as f:
-                return "".join(f.readlines()[-lines:])
-        except OSError:
-            return ""
-
-    def stop_all(self):
-        # A second signal must not cut the stopping short.
-        for number in (signal.SIGTERM, signal.SIGHUP):
-            signal.signal(number, signal.SIG_IGN)
-        for _, process in reversed(self.started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
 
 
 WATCHED = []  # the Processes whose programs must keep running while the test waits
@@ -279,39 +248,20 @@ class Desktop:
     def start(self):
         env = self.env
         wait_for_no_other_orca()
-        read_end, write_end = os.pipe()
-        self.processes.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
-        os.close(write_end)
-        number = self.display_number(read_end)
-        env["DISPLAY"] = ":" + number
+        harness.start_session_bus(self.processes, env)
+        # The test asks the session bus too, and so do the programs it starts.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
+        harness.start_display(self.processes, env)
         os.environ["DISPLAY"] = env["DISPLAY"]
         wait_for("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
         # Only the focus needs it: what Orca says tells whether it was there, and a
         # window manager that ends on its own is no fault of the game's.
-        self.processes.start("openbox", ["openbox", "--sm-disable"], env=env, watched=False)
+        self.processes.start(["openbox", "--sm-disable"], name="openbox", env=env)
         # The window manager is there once it names itself on the root window.
         wait_for("the window manager",
                  lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or ""))
 
-        self.processes.start("launcher", ["/usr/libexec/at-spi-bus-launcher",
-                                          "--launch-immediately", "--a11y=1"], env=env)
-
-        def bus_address():
-            # Asked before the launcher has its name, the session bus would start another.
-            owned = dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
-            if not owned or "true" not in owned:
-                return None
-            return dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-
-        address = wait_for("the accessibility bus", bus_address)
-        registry_env = dict(env, AT_SPI_BUS_ADDRESS=address)
-        self.processes.start("registry", ["/usr/libexec/at-spi2-registryd"], env=registry_env)
-        wait_for("the registry", lambda: "true" in (dbus_send(
-            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.atspi.Registry",
-            bus="--bus=" + address) or ""))
+        address = harness.start_accessibility_bus(self.processes, env)
         # The test itself is a client of the same bus.
         os.environ["AT_SPI_BUS_ADDRESS"] = address
 
@@ -321,48 +271,25 @@ class Desktop:
 
         config, self.speech = speech_recorder(self.work, env)
         socket = os.path.join(env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-        self.processes.start("speechd", ["speech-dispatcher", "-s", "-t", "0", "-C", config],
-                             env=env)
+        self.processes.start(["speech-dispatcher", "-s", "-t", "0", "-C", config],
+                             name="speechd", watched=True, env=env)
         wait_for("speech-dispatcher", lambda: os.path.exists(socket))
 
         wait_for_no_other_orca()
-        self.orca = self.processes.start("orca", [
+        self.orca = self.processes.start([
             "orca", "-u", os.path.join(self.work, "orca-prefs"),
-            "--debug-file=" + os.path.join(self.work, "orca-debug.txt")], env=env)
+            "--debug-file=" + os.path.join(self.work, "orca-debug.txt")], name="orca",
+            watched=True, env=env)
         # Orca says it is on, in its own words and language.
         self.speech.wait("Orca's first words", 0, match=lambda text: True)
-
-    def display_number(self, read_end):
-        """The display's number, as Xvfb writes it once it takes connections."""
-        written = b""
-        end = time.monotonic() + TIMEOUT
-        try:
-            while not written.endswith(b"\n"):
-                self.processes.check_running()
-                left = end - time.monotonic()
-                check(left > 0, "Xvfb gave no display number: " + self.tail("xvfb.log"))
-                if select.select([read_end], [], [], min(left, 1.0))[0]:
-                    data = os.read(read_end, 64)
-                    check(data, "Xvfb closed its display pipe: " + self.tail("xvfb.log"))
-                    written += data
-        finally:
-            os.close(read_end)
-        number = written.decode().strip()
-        check(number.isdigit(), f"Xvfb wrote {number!r} for a display")
-        return number
 
     def start_game(self, game, date):
         folder = os.path.join(self.work, "game")
         os.makedirs(folder)
         shutil.copytree(date, os.path.join(folder, "date"))
-        faketime = [p for p in ("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
-                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1")
-                    if os.path.exists(p)]
-        check(faketime, "libfaketime is not installed")
-        env = dict(self.env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                   NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], QT_ACCESSIBILITY="1",
-                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-        self.game = self.processes.start("game", [game], env=env, cwd=folder)
+        env = dict(harness.known_deal_env(self.env), QT_ACCESSIBILITY="1")
+        self.game = self.processes.start([game], name="game", watched=True, env=env,
+                                         cwd=folder)
 
     def root_property(self, name):
         """A property of the display's root window as xprop prints it; None while the
@@ -532,7 +459,7 @@ def play(desktop, game, date):
     started = time.time()
     desktop.start_game(game, date)
     player = Player(desktop)
-    desktop.activate_window("トリネロ！神経衰弱")
+    desktop.activate_window(harness.TITLE)
     # The window comes up, the focus lands on the table's area, which tells the game.
     player.listen(TITLE)
     player.listen("1Pの番 1P 0点 2P 0点")
@@ -612,19 +539,11 @@ def main():
     parser.add_argument("--locale", required=True)
     parser.add_argument("--game", required=True)
     parser.add_argument("--date", required=True)
-    parser.add_argument("--pid-file", help="where to write this process's id, for SIGTERM")
     args = parser.parse_args()
+    harness.faketime_library()  # or a skip
     work = tempfile.mkdtemp(prefix="trinero-orca-")
-
-    def stop(number, frame):
-        raise Stopped(f"stopped by {signal.Signals(number).name}")
-
     # Stopped from outside, the test still ends everything it started.
-    for number in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(number, stop)
-    if args.pid_file:
-        with open(args.pid_file, "w") as f:
-            f.write(f"{os.getpid()}\n")
+    harness.stop_on_signals()
     failed = None
     desktop = None
     try:
@@ -633,6 +552,8 @@ def main():
         play(desktop, os.path.realpath(args.game), os.path.realpath(args.date))
     except (Failure, Stopped) as failure:
         failed = str(failure)
+    except SystemExit as exit_:  # the harness failed a wait, and said why
+        failed = f"exit code {exit_.code}"
     except subprocess.CalledProcessError as error:
         said = error.stderr or error.output or ""
         failed = f"{error}\n{said.decode(errors='replace') if isinstance(said, bytes) else said}"

@@ -9,7 +9,8 @@ reads every node of the tree, and it listens to every event the game sends, the
 notifications that tell what happened among them; it fails when any of them tells what
 a sighted player could not see, above all the number of a card nobody turned up.
 
-The deal, given on the command line, only cross-checks the numbers read.
+The known deal (harness.py reads it from the tests' header) only cross-checks the
+numbers read.
 """
 
 import argparse
@@ -20,13 +21,15 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-TITLE = "トリネロ！神経衰弱"
+import harness
+
+TITLE = harness.TITLE
 MENU_ITEMS = {"システム", "スタート", "終了", "モード", "２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"}
 RESULTS = {"1P WIN", "2P WIN", "DRAW"}
 CARD = re.compile(r"^カード (\d+) (\d)行 (\d)列 (?:裏向き|(\d+)( 取得済み)?)$")
 SCORE = re.compile(r"^([12])P (\d+)点$")
 MARKER = re.compile(r"^([12])P(の番|の勝ち| 引き分け)$")
-CARDS, COLUMNS = 20, 5
+CARDS, COLUMNS = harness.GEOMETRY["kCards"], harness.GEOMETRY["kColumns"]
 CONTROLS = CARDS + 5  # the cards, then 1P's marker and points, 2P's, the banner
 # Then, once something has happened, the status bar no one sees whose notifications
 # tell what happened; the area around the table tells the game and how it stands.
@@ -530,10 +533,8 @@ def check_result(view):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True, help="the game's path, as the bus names it")
-    parser.add_argument("--deal", required=True, help="the twenty dealt pictures, for cross-checks")
     args = parser.parse_args()
-    deal = [int(n) for n in args.deal.split()]
-    check(len(deal) == CARDS, "the deal needs twenty pictures")
+    deal = harness.KNOWN_DEAL
 
     table = Table(args.game, deal)
     view = wait_for("the first deal", table.settled)

@@ -1,65 +1,24 @@
-"""What the tests that hear the game share: processes stopped by their id, a
-display of their own, a private PulseAudio server with one null sink, and the
-game started under the frozen clock with its sound log on. Used by
-hearing_test.py, sound_server_test.py and bench/measure.py.
+"""What the tests that hear the game share, on top of harness.py: a private
+PulseAudio server with one null sink, a recorder of it, and the game started
+under the frozen clock with its sound log on. Used by hearing_test.py,
+sound_server_test.py and bench/measure.py.
 """
 import collections
 import os
 import re
-import signal
 import subprocess
-import sys
-import time
 import wave
 
-import numpy as np
+import harness
+from harness import fail, wait_for
+
+try:
+    import numpy as np
+except ImportError:
+    harness.skip("numpy (python3-numpy)")
 
 RATE = 48000                  # the null sink's rate, and the recordings'
 SINK = "hearing"              # the null sink's name
-# The clock stands still at 2001-09-09 01:46:40 UTC: the deal is then
-# 9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3, so cards 7 and 9 are a pair and 0 and 1
-# a miss.
-FAKETIME = "2001-09-09 01:46:40"
-TITLE = "トリネロ！神経衰弱"
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.05)
-    fail(what)
-
-
-class Processes:
-    """Everything started here, stopped in reverse order whatever happens."""
-
-    def __init__(self):
-        self.started = []
-
-    def start(self, args, **kwargs):
-        kwargs.setdefault("stdout", subprocess.DEVNULL)
-        kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(args, **kwargs)
-        self.started.append(process)
-        return process
-
-    def stop_all(self):
-        for process in reversed(self.started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGCONT)   # a server a test froze
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
 
 
 def template(path):
@@ -109,17 +68,6 @@ def private_env(work):
                 PULSE_STATE_PATH=os.path.join(work, "home"),
                 PULSE_CLIENTCONFIG=client_conf,
                 PULSE_SERVER="unix:" + os.path.join(work, "native"))
-
-
-def start_display(procs, env):
-    """An Xvfb on a free number; sets DISPLAY in env."""
-    read_end, write_end = os.pipe()
-    procs.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp"], pass_fds=(write_end,))
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        env["DISPLAY"] = ":" + f.readline().strip()
-    return env["DISPLAY"]
 
 
 def pactl(env, *args):
@@ -204,19 +152,16 @@ def sound_log(path):
                 for name, what, seconds in SOUND_LOG_LINE.findall(f.read())]
 
 
+def need_tools():
+    """Skips unless the display, the mouse and the sound server's tools are there."""
+    harness.need_programs("Xvfb", "xdotool", "import", "pulseaudio", "pactl", "parec", "pacat")
+    harness.faketime_library()
+
+
 def game_env(env, sound_log=True):
-    """The game's environment: the frozen wall clock (true timers and file
-    times), its sound through the private server only, and its sound log,
-    whose lines keep their shape whatever message pattern a player set."""
-    faketime = subprocess.run("ls /usr/lib/*/faketime/libfaketimeMT.so.1", shell=True,
-                              capture_output=True, text=True).stdout.split()
-    if not faketime:
-        fail("libfaketime is not installed")
-    # File times stay true: a font cache written under the frozen clock would
-    # look stale to every later program.
-    game = dict(env, TZ="UTC", FAKETIME=FAKETIME, FAKETIME_DONT_FAKE_MONOTONIC="1",
-                NO_FAKE_STAT="1", LD_PRELOAD=faketime[0], ALSOFT_DRIVERS="pulse",
-                ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    """The game's environment: the frozen wall clock of the known deal (true timers
+    and file times), its sound through the private server only, and its sound log."""
+    game = dict(harness.known_deal_env(env), ALSOFT_DRIVERS="pulse")
     if sound_log:
         game["TRINERO_SOUND_LOG"] = "1"
         game["QT_MESSAGE_PATTERN"] = "%{time process} %{type}: %{message}"
@@ -227,36 +172,3 @@ def game_stream_corked(env):
     """The game's sound stream is on the server and corked: its device rests."""
     out = pactl(env, "list", "sink-inputs") or ""
     return "Corked: yes" in out
-
-
-class Window:
-    """The game's window, driven with xdotool."""
-
-    def __init__(self, env):
-        self.env = env
-        self.id = self.xdotool("search", "--sync", "--onlyvisible", "--name", TITLE).split()[0]
-        geometry = dict(line.split("=") for line in
-                        self.xdotool("getwindowgeometry", "--shell", self.id).split())
-        self.left, self.top = int(geometry["X"]), int(geometry["Y"])
-        self.client_top = self.top + int(geometry["HEIGHT"]) - 460   # below the menu bar
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True,
-                              capture_output=True, text=True, timeout=60).stdout
-
-    def card(self, p):
-        return self.left + 88 + 96 * (p % 5) + 44, self.client_top + 16 + 112 * (p // 5) + 40
-
-    def click(self, p):
-        """xdotool's words for a click on card p."""
-        x, y = self.card(p)
-        return ["mousemove", x, y, "mousedown", 1, "mouseup", 1]
-
-    def menu(self, x):
-        """xdotool's words for opening the menu at x in the menu bar."""
-        return ["mousemove", self.left + x, self.top + (self.client_top - self.top) // 2,
-                "mousedown", 1, "mouseup", 1]
-
-    def end(self):
-        """"システム" then "終了"."""
-        self.xdotool(*(self.menu(25) + ["sleep", 0.5, "key", "Down", "Down", "Return"]))

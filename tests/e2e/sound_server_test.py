@@ -22,9 +22,11 @@ import sys
 import tempfile
 import time
 
-from sound_harness import (Processes, Window, fail, game_env, game_stream_corked, heard_starts,
-                           pactl, private_env, record, sound_log, start_display,
-                           start_sound_server, stop_sound_server, wait_for)
+import harness
+import sound_harness
+from harness import KNOWN_MISS, KNOWN_PAIR, Processes, Window, fail, start_display, wait_for
+from sound_harness import (game_env, game_stream_corked, heard_starts, pactl, private_env, record,
+                           sound_log, start_sound_server, stop_sound_server)
 
 # The game must be gone this long after 終了 whatever the sound server does: it
 # lets go of the device after half a second, while a game waiting for a frozen
@@ -66,10 +68,10 @@ def restart(program, date, work, procs):
     stop_sound_server(server, env)
     # The sound library's own thread notices the closed connection when it next
     # runs, which nothing outside the game can see: a generous moment for it on a
-    # busy machine. Then card 7 is turned up while no server is there: it cannot
+    # busy machine. Then a card is turned up while no server is there: it cannot
     # be heard.
     time.sleep(3.0)
-    window.xdotool(*window.click(7))
+    window.xdotool(*window.click(KNOWN_PAIR[0]))
     wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not log the card's sound")
     name, what, _ = sound_log(log)[0]
     if (name, what) != ("Mpr_turnup", "skipped"):
@@ -80,9 +82,9 @@ def restart(program, date, work, procs):
              "the game did not open its sound device again on the new server")
     recording = os.path.join(work, "recording.raw")
     record(procs, env, recording)
-    # Card 9, 7's twin: a pair; then a miss, 0 and 1.
-    window.xdotool(*(window.click(9) + ["sleep", 0.6] + window.click(0) + ["sleep", 0.6] +
-                     window.click(1)))
+    # Its twin: a pair; then a miss.
+    window.xdotool(*(window.click(KNOWN_PAIR[1]) + ["sleep", 0.6] + window.click(KNOWN_MISS[0]) +
+                     ["sleep", 0.6] + window.click(KNOWN_MISS[1])))
     wait_for(lambda: len(sound_log(log)) == 5, 20, "the game did not log every sound")
     time.sleep(1.0)
     if game.poll() is not None:
@@ -112,13 +114,13 @@ def frozen(program, date, work, procs):
         os.makedirs(case_work)
         env, server, game, log, window = start_beside_server(procs, program, date, case_work)
         if case == "while a sound plays":
-            window.xdotool(*window.click(7))
+            window.xdotool(*window.click(KNOWN_PAIR[0]))
             wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not start the sound")
             os.kill(server.pid, signal.SIGSTOP)
         else:
             wait_for(lambda: game_stream_corked(env), 20, "the game's sound device did not rest")
             os.kill(server.pid, signal.SIGSTOP)
-            window.xdotool(*window.click(7))
+            window.xdotool(*window.click(KNOWN_PAIR[0]))
             time.sleep(0.5)
         window.end()
         asked = time.monotonic()
@@ -176,6 +178,8 @@ def no_device(program, date, work, procs):
 def main():
     cases = {"restart": restart, "frozen": frozen, "no-device": no_device}
     case, program, date = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    sound_harness.need_tools()
+    harness.stop_on_signals()
     work = tempfile.mkdtemp(prefix="trinero-sound-server-")
     procs = Processes()
     try:

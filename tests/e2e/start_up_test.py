@@ -15,7 +15,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 RUNS = "runs"  # the game is still up when it has had time to fail; then it is stopped
 STARTED = 10.0  # seconds a start that fails takes at most, with sanitizers on a loaded machine

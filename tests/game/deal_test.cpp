@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "case_name.h"
 #include "fake_table.h"
@@ -11,17 +12,43 @@ namespace {
 
 using testing::TableFixture;
 
+// The one test that states the known deal by itself: the row below is what the
+// rules deal at the known second, and the shared constant every other test and
+// benchmark plays on must be that row. A change to the deal, or to the constant
+// alone, fails here.
 TEST(Deal, KnownSecondLaysOutTheKnownTableWithFortyOneDraws) {
-  TableFixture f(1000000000);
+  TableFixture f(testing::kKnownDealSeconds);
   f.game.InitGame();
   const CardRow expected{9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
   EXPECT_EQ(f.game.state().card_pic, expected);
   EXPECT_EQ(f.table.faces, expected);
+  EXPECT_EQ(testing::kKnownDeal, expected);
 
   Random after41;
-  after41.seed(1000000000);
+  after41.seed(static_cast<std::uint32_t>(testing::kKnownDealSeconds));
   for (int i = 0; i < 41; ++i) after41.draw();
   EXPECT_EQ(f.game.random(), after41);
+}
+
+// The shared deal read by the rules' own judgement rather than their state:
+// turning up its two cards of each picture takes a pair every time, and 1P
+// wins 10 to 0. A constant that names a wrong position misses here.
+TEST(Deal, TheKnownDealsPairsAreTakenWhereItSays) {
+  TableFixture f;
+  f.game.InitGame();
+  for (std::int32_t k = 0; k < kPictures; ++k) {
+    std::vector<std::int32_t> at;
+    for (std::int32_t p = 0; p < kCards; ++p) {
+      if (testing::kKnownDeal[p] == k) at.push_back(p);
+    }
+    ASSERT_EQ(at.size(), 2u) << "picture " << k;
+    f.game.TurnUp(at[0]);
+    f.game.TurnUp(at[1]);
+    EXPECT_EQ(f.game.state().point[0], k + 1)
+        << "picture " << k << " at " << at[0] << ", " << at[1];
+  }
+  EXPECT_EQ(f.table.banner_text, "1P WIN!");
+  EXPECT_TRUE(f.table.banner_shown);
 }
 
 TEST(Deal, TwoDealsInTheSameSecondAreEqualAndTheNextSecondDiffers) {

@@ -81,8 +81,8 @@ TEST_F(TurnFlow, ComputerLevelOnAPersonsTwoPTurnTakesOverAtOnce) {
 }
 
 // The computer takes over a try that a person as 2P began: on the known deal
-// (9 3 8 2 9 5 1 6 1 6 2 7 8 7 0 4 4 0 5 3) the tick that turns up the second
-// card is the last of the try, unless that card makes a pair.
+// (known_deal.h) the tick that turns up the second card is the last of the try,
+// unless that card makes a pair.
 TEST_F(TurnFlow, ComputerFinishesAMissAPersonAsTwoPBegan) {
   const auto missWith = [&](std::int32_t a, std::int32_t b) {
     f.game.TurnUp(a);

@@ -1,5 +1,7 @@
 // fake_table.h: a recording stand-in for the window, with a virtual clock that
-// fires the two timers' ticks in the order a real message loop would.
+// fires the two timers' ticks in the order a real message loop would. It
+// records every call, so it stands beside the null table rather than on it: a
+// call it forgot to record would pass unseen.
 #pragma once
 
 #include <array>
@@ -10,16 +12,11 @@
 #include <vector>
 
 #include "cpu/computer_choice.h"
+#include "fake_clock.h"
 #include "game/game_table.h"
+#include "known_deal.h"
 
 namespace trinero::testing {
-
-class FixedClock : public SecondsClock {
- public:
-  explicit FixedClock(std::int64_t start = 1000000000) : seconds(start) {}
-  std::int64_t now() override { return seconds; }
-  std::int64_t seconds;
-};
 
 // One 1000 ms repeating timer with the old toolkit's semantics: switching a
 // running timer on keeps its period.
@@ -192,7 +189,9 @@ struct TableFixture {
   FakeTable table;
   GameTable game{table, clock, ChooseCard};
 
-  explicit TableFixture(std::int64_t seconds = 1000000000) : clock(seconds) { table.game = &game; }
+  explicit TableFixture(std::int64_t seconds = kKnownDealSeconds) : clock(seconds) {
+    table.game = &game;
+  }
 
   // The "モード" item of mode m, as a player would choose it.
   void chooseMode(std::int32_t m) { (game.*kModeCommands[m])(); }

@@ -10,24 +10,17 @@
 #include <QWidget>
 #include <memory>
 
+#include "fake_clock.h"
+#include "known_deal.h"
 #include "ui/form1.h"
 
 namespace trinero::testing {
 
-class FixedSeconds : public SecondsClock {
- public:
-  std::int64_t now() override { return seconds; }
-  std::int64_t seconds = 1000000000;  // deals kDeal
-};
-
-// The deal of the fixed clock: the picture at each position.
-inline constexpr int kDeal[20] = {9, 3, 8, 2, 9, 5, 1, 6, 1, 6, 2, 7, 8, 7, 0, 4, 4, 0, 5, 3};
-
-// Both cards of picture k on that deal, lower first.
+// Both cards of picture k on the known deal, lower first.
 inline QList<int> cardsOf(int k) {
   QList<int> at;
-  for (int p = 0; p < 20; ++p) {
-    if (kDeal[p] == k) at << p;
+  for (int p = 0; p < kCards; ++p) {
+    if (kKnownDeal[p] == k) at << p;
   }
   return at;
 }
@@ -80,7 +73,7 @@ class WindowInFolder {
 
   QTemporaryDir folder;
   QString previous;
-  FixedSeconds clock;
+  FixedClock clock;  // at the known deal's second
   QStringList errors;
   std::unique_ptr<TForm1> form;
 };

@@ -1,6 +1,6 @@
 // The table as a screen reader meets it, read in process through the accessible
 // interfaces: names, states, reading order and the press action, on the offscreen
-// platform. The same table over the real accessibility bus is tests/e2e_screen_reader.sh.
+// platform. The same table over the real accessibility bus: tests/e2e/screen_reader_play.py.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -12,7 +12,7 @@
 using trinero::TForm1;
 using trinero::testing::cardsOf;
 using trinero::testing::child;
-using trinero::testing::kDeal;
+using trinero::testing::kKnownDeal;
 using trinero::testing::WindowInFolder;
 
 namespace {

@@ -21,7 +21,7 @@ using trinero::PictureBox;
 using trinero::TForm1;
 using trinero::testing::cardsOf;
 using trinero::testing::child;
-using trinero::testing::kDeal;
+using trinero::testing::kKnownDeal;
 using trinero::testing::WindowInFolder;
 
 namespace {
@@ -217,7 +217,7 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
   WindowInFolder w;
   TForm1& form = w.open();
   clickCard(form, card);
-  const int picture = kDeal[card];
+  const int picture = kKnownDeal[card];
   auto* face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(card));
   auto* number = child<QLabel>(form, QStringLiteral("Lbl_nbr_%1").arg(card));
   QVERIFY(face->isVisible() || !face->isHidden());
@@ -493,16 +493,16 @@ void WindowTest::missingPicturesShowWhiteFacesWithTheirNumbers() {
   }
   for (int p = 0; p < 20; ++p) {
     for (int q = p + 1; q < 20; ++q) {
-      if (kDeal[p] == kDeal[q]) {
+      if (kKnownDeal[p] == kKnownDeal[q]) {
         QCOMPARE(cards[p], cards[q]);
       } else {
         QVERIFY2(cards[p] != cards[q], qPrintable(QStringLiteral("cards %1 and %2").arg(p).arg(q)));
       }
     }
     const QImage& face = child<PictureBox>(form, QStringLiteral("Img_cpic_%1").arg(p))->picture();
-    if (kDeal[p] < 3) {
+    if (kKnownDeal[p] < 3) {
       QCOMPARE(face,
-               trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kDeal[p])).image);
+               trinero::loadBitmap(QStringLiteral("date/pic/pic_%1.bmp").arg(kKnownDeal[p])).image);
     } else {
       QImage white(face.size(), face.format());
       white.fill(Qt::white);
