@@ -428,6 +428,7 @@ AudioRuntime::AudioRuntime() : news_(new DeviceNews) {}
 // Nothing is posted once the application ends.
 void AudioRuntime::tellOpen(bool open) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (open) openedAt_ = Clock::now();
   if (closing_) return;
   QMetaObject::invokeMethod(
       news_, [news = news_, open] { news->tell(open); }, Qt::QueuedConnection);

@@ -86,7 +86,8 @@ class AudioRuntime {
   bool quiet_ = false;    // the sound libraries' own messages are off
   bool started_ = false;  // startOpening was called
   bool closing_ = false;
-  bool closed_ = false;  // the worker has ended, or never ran
+  bool closed_ = false;           // the worker has ended, or never ran
+  Clock::time_point openedAt_{};  // when the device last opened, for tests
   std::uint64_t lastTicket_ = 0;
   std::uint64_t answeredTicket_ = 0;
   int answer_ = -1;

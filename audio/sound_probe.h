@@ -3,6 +3,8 @@
 // waits for the answer (a few seconds at most), which the game never does.
 #pragma once
 
+#include <chrono>
+
 #include "audio/sound_output.h"
 #include "audio/sound_player.h"
 
@@ -22,6 +24,9 @@ class SoundOutputProbe {
   static int playedFrames(SoundOutput::Sound sound);
   // The device rests: nothing has played for a while.
   static bool resting();
+  // When the worker last had the device open, on the steady clock; the
+  // clock's epoch while it never has.
+  static std::chrono::steady_clock::time_point deviceOpenedAt();
 
   static bool ready(const SoundPlayer& player) { return ready(sound(player)); }
   static int loadedBytes(const SoundPlayer& player) { return loadedBytes(sound(player)); }

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
 # Every test, the Debian package's too: it installs the package and removes it.
+# The scripts installed every tool: an end-to-end test may not skip for want of one.
+export TRINERO_NO_SKIP=1
 cmake --preset sanitizers -DTRINERO_PACKAGE_TEST=ON
 cmake --build --preset sanitizers
 ctest --preset sanitizers

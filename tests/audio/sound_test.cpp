@@ -94,21 +94,19 @@ void SoundTest::soundAskedBeforeTheDeviceOpensIsHeard() {
   SoundOutput output;
   QVERIFY2(!output.deviceOpen(), "the device opened before this test: it must run first");
   QList<QThread*> toldOn;
-  QElapsedTimer asked;
-  qint64 toldAfter = -1;
-  connect(&output, &SoundOutput::deviceOpened, &output, [&] {
-    toldOn << QThread::currentThread();
-    toldAfter = asked.elapsed();
-  });
+  connect(&output, &SoundOutput::deviceOpened, &output,
+          [&toldOn] { toldOn << QThread::currentThread(); });
   SoundPlayer player("Mpr_turnup", file.path, output, nullptr);
   QVERIFY(player.open().ok());
-  asked.start();
+  const auto asked = std::chrono::steady_clock::now();
   player.rewindAndPlay();  // starts the worker, which then opens the device
+  // The game's thread hears of the device only through its event loop.
+  QVERIFY(!output.deviceOpen());
   QTRY_VERIFY_WITH_TIMEOUT(output.deviceOpen(), 10000);
   QCOMPARE(toldOn, QList<QThread*>{QThread::currentThread()});
   if (!QTest::qWaitFor([&] { return SoundOutputProbe::playedFrames(player) > 0; }, 5000)) {
-    // The game heard of the open device after it; the device opened no later.
-    QVERIFY2(toldAfter > trinero::kLateSound.count(), "skipped though the device opened in time");
+    QVERIFY2(SoundOutputProbe::deviceOpenedAt() - asked > trinero::kLateSound,
+             "skipped though the device opened in time");
     QSKIP("the machine took too long to open the device: a sound that late is skipped");
   }
 }
@@ -122,6 +120,7 @@ void SoundTest::outputsInTurnShareTheDevice() {
     SoundOutput output;
     SoundPlayer player("Mpr_turnup", file.path, output, nullptr);
     QVERIFY(player.open().ok());
+    QVERIFY(SoundOutputProbe::sound(player) != gone);  // a sound is never numbered twice
     output.startOpening();
     QTRY_VERIFY_WITH_TIMEOUT(output.deviceOpen(), 10000);
     player.rewindAndPlay();

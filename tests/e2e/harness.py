@@ -81,6 +81,10 @@ KNOWN_MISS = next((a, b) for a in range(len(KNOWN_DEAL)) for b in range(a + 1, l
 # ---- skipping, failing, waiting ------------------------------------------------
 
 def skip(reason):
+    """Skips the test for want of a tool, or fails it where every tool must be
+    there (TRINERO_NO_SKIP=1, as the test command sets)."""
+    if os.environ.get("TRINERO_NO_SKIP") == "1":
+        fail(f"needs {reason}, and TRINERO_NO_SKIP=1 allows no skip")
     print(f"SKIP: needs {reason}")
     sys.exit(SKIPPED)
 

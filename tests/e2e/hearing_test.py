@@ -30,7 +30,9 @@ TOLERANCE = 0.050             # how far a sound may stray from its start, in sec
 QUICK = 0.050                 # the second click of the quick miss, after the first
 QUICK_ENOUGH = 0.075          # within the 90 ms turn-up sound, with room to hear it overlap
 TICK = 1.0                    # the computer's pace
-PACE = 0.25                   # how far a start may stray from its click or tick
+# How far a start may stray from its click or tick: as late as the game still
+# starts a sound.
+PACE = harness.header_constants("audio/sound_output.h")["kLateSound"][0] / 1000
 LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
 
 

@@ -30,7 +30,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-e2e() { bash "$src/tests/e2e/e2e_window.sh" "$@"; }
+# The package's own checks run every part: a play that cannot run fails here.
+e2e() { bash "$src/tests/e2e/e2e_window.sh" "$@" || fail "the window's play ended with $?"; }
 
 # Configured for /usr/local: the package installs under /usr all the same.
 (cd "$src" && cmake --preset package -B "$build" -DCMAKE_INSTALL_PREFIX=/usr/local)
@@ -83,7 +84,7 @@ done
 e2e ${shot:+--shot "$shot"} --date "$data/date" "$work/empty" "$program"
 
 # On a Wayland desktop with no X11, from an empty folder.
-bash "$src/tests/e2e/e2e_wayland.sh" "$program"
+bash "$src/tests/e2e/e2e_wayland.sh" "$program" || fail "the Wayland start ended with $?"
 
 # Started as the menu would: its Exec=, in its Path= if it has one, else in
 # the folder the launcher happens to be in: a home folder that holds a date/

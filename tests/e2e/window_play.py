@@ -67,7 +67,7 @@ def main():
 
 
 def play(session, folder, command, date, shot):
-    env = dict(os.environ)
+    env = session.runtime_env()
     session.start_display(env)
     game = session.start_game(command, harness.known_deal_env(env), folder)
 

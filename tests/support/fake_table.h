@@ -18,8 +18,8 @@
 
 namespace trinero::testing {
 
-// One 1000 ms repeating timer with the old toolkit's semantics: switching a
-// running timer on keeps its period.
+// One 1000 ms repeating timer as the game's timers work: switching a running
+// timer on keeps its period.
 struct VirtualTimer {
   std::optional<std::int64_t> due;  // empty while off
   std::uint64_t order = 0;          // which of two equal dues fires first

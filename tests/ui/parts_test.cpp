@@ -208,6 +208,12 @@ void PartsTest::cardClick() {
   QCOMPARE(clicks.count(), clicked ? 1 : 0);
   if (clicked) QCOMPARE(clicks.first().first().toInt(), 13);
   QCOMPARE(other.count(), 0);
+
+  // A press by other means (a screen reader's) is taken only where the card
+  // is not locked, as the mouse's.
+  panelClicks.clear();
+  panel.click();
+  QCOMPARE(panelClicks.count(), locked ? 0 : 1);
 }
 
 void PartsTest::damagedPicture_data() {
