@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -149,6 +150,10 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   move(kWindowLeft, kWindowTop);
 
   FormCreate();
+  // Numbers the table shows from the start (the first texts, when no deal was
+  // made) are drawn in their own font from the first frame.
+  if (std::any_of(Lbl_nbr.begin(), Lbl_nbr.end(), [](QLabel* n) { return !n->isHidden(); }))
+    useNumberFont();
 }
 
 TForm1::~TForm1() = default;
@@ -156,7 +161,10 @@ TForm1::~TForm1() = default;
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Paint) {
     watched->removeEventFilter(this);
-    QTimer::singleShot(0, this, [this] { sound_output_->startOpening(); });
+    QTimer::singleShot(0, this, [this] {
+      sound_output_->startOpening();
+      useNumberFont();
+    });
   }
   return false;
 }
@@ -176,7 +184,6 @@ void TForm1::buildTable(QWidget* client) {
       new PictureBox("Img_bpic", {0, kWorkPictureTop, kPictureWidth, kPictureHeight}, client);
   Img_bpic->hide();
 
-  const QFont number_font = numberFont();
   for (const int p : kStackingOrder) {
     const QRect place = cardRect(p);
     const QByteArray suffix = QByteArray::number(p);
@@ -186,7 +193,6 @@ void TForm1::buildTable(QWidget* client) {
                               {0, 0, kPictureWidth, kPictureHeight}, panel);
     auto* number = new CardNumber(("Lbl_nbr_" + suffix).constData(), p, numberRect(), panel);
     number->setText(p == 0 ? QStringLiteral("10") : QStringLiteral("13"));
-    number->setFont(number_font);
     number->setAlignment(Qt::AlignCenter);
     number->setAutoFillBackground(true);
     QPalette white = number->palette();
@@ -234,6 +240,16 @@ void TForm1::buildTable(QWidget* client) {
   Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Pnl_bf->hide();
   controls_.banner = Pnl_bf;
+}
+
+// Narrowing the numbers' font loads the font once for each width tried, and
+// every number is hidden until a card is turned up: the font is set after the
+// first frame, or when a number first shows if that comes sooner.
+void TForm1::useNumberFont() {
+  if (number_font_set_) return;
+  number_font_set_ = true;
+  const QFont font = numberFont();
+  for (CardNumber* number : Lbl_nbr) number->setFont(font);
 }
 
 void TForm1::buildMenu() {
@@ -323,6 +339,7 @@ Marker TForm1::marker(int player) const {
 // ---- table operations -------------------------------------------------------
 
 void TForm1::FaceUp(std::int32_t p) {
+  useNumberFont();
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
   face_up_[p] = true;

@@ -67,6 +67,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
  private:
   void buildTable(QWidget* client);
   void buildMenu();
+  void useNumberFont();
   void handle(void (GameTable::*handler)());
   void runEvent(const std::function<void()>& handler);
 
@@ -101,6 +102,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built: "●" "●"
   bool banner_shown_ = false;
   int deals_ = 0;
+  bool number_font_set_ = false;
 
   std::array<CardPanel*, kCards> Pnl_card{};
   std::array<CardFace*, kCards> Img_cpic{};

@@ -1,5 +1,7 @@
 // main.cpp: the program entry: the application, its one window, the event loop.
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -30,7 +32,13 @@ int main(int argc, char** argv) {
   watch.opened();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/trinero.png")));  // 32 x 32
+  {
+    // Read as the PNG it is: looking through the image format plugins for
+    // another reader can follow the first frame, with the larger icons.
+    QImageReader small(QStringLiteral(":/icons/trinero.png"), "png");  // 32 x 32
+    small.setAutoDetectImageFormat(false);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(small.read())));
+  }
 
   trinero::SystemClock clock;
   trinero::TForm1 form(trinero::showErrorBox, clock);

@@ -557,9 +557,22 @@ void WindowTest::modeMenuOpenWhenTheComputerStartsIsClosed() {
 void WindowTest::noCardTakesAClickBeforeTheFirstDeal() {
   QFETCH(QStringList, leaveOut);
   QFETCH(bool, withDate);
+  QFont dealtNumber;  // a number as a turned-up card shows it
+  {
+    WindowInFolder dealt;
+    TForm1& other = dealt.open();
+    clickCard(other, 0);
+    dealtNumber = child<QLabel>(other, "Lbl_nbr_0")->font();
+  }
   WindowInFolder w(leaveOut, withDate);
   TForm1& form = w.open();
   QCOMPARE(w.errors.size(), 1);
+  // The texts the cards were created with show from the first frame, in the
+  // numbers' own font.
+  for (const char* name : {"Lbl_nbr_0", "Lbl_nbr_9"}) {
+    QVERIFY(!child(form, name)->isHidden());
+    QCOMPARE(child<QLabel>(form, name)->font(), dealtNumber);
+  }
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QImage before = grabTable(form);
