@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
+. scripts/source-date-epoch.sh .
 
 # Every test, the Debian package's too: it installs the package and removes it.
 # The scripts installed every tool: an end-to-end test may not skip for want of one.

@@ -33,6 +33,8 @@ trap cleanup EXIT
 # The package's own checks run every part: a play that cannot run fails here.
 e2e() { bash "$src/tests/e2e/e2e_window.sh" "$@" || fail "the window's play ended with $?"; }
 
+. "$src/scripts/source-date-epoch.sh" "$src"
+
 # Configured for /usr/local: the package installs under /usr all the same.
 (cd "$src" && cmake --preset package -B "$build" -DCMAKE_INSTALL_PREFIX=/usr/local)
 cmake --build "$build" -j2
