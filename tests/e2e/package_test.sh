@@ -65,9 +65,10 @@ debs=("$build"/trinero_*.deb)
 deb=${debs[0]}
 
 # Debian's own checker, info and pedantic tags shown: no error, no warning, no
-# pedantic note, and no hardening note of any level.
+# pedantic note, and no hardening note of any level. Its temporary files go to
+# the test's folder, as it leaves some behind.
 lintian_status=0
-lintian --display-info --pedantic --fail-on error,warning,pedantic "$deb" \
+TMPDIR=$work lintian --display-info --pedantic --fail-on error,warning,pedantic "$deb" \
   >"$work/lintian.txt" 2>&1 || lintian_status=$?
 echo "lintian says (exit $lintian_status):"
 cat "$work/lintian.txt"
