@@ -110,6 +110,20 @@ def faketime_library():
     return found[0]
 
 
+def locale_folder(work, locale_name):
+    """A folder holding the locale, built here when the machine lacks it."""
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    wanted = locale_name.lower().replace("utf-8", "utf8")
+    if any(name.lower() == wanted for name in have):
+        return None
+    folder = os.path.join(work, "locale")
+    os.makedirs(folder, exist_ok=True)
+    language, charset = locale_name.split(".")
+    subprocess.run(["localedef", "-i", language, "-f", charset.upper(),
+                    os.path.join(folder, locale_name)], check=True, capture_output=True)
+    return folder
+
+
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
     sys.exit(1)

@@ -154,20 +154,6 @@ def desktop_environment(work, locale_name, locales):
     return env
 
 
-def locale_folder(work, locale_name):
-    """A folder holding the locale, built here when the machine lacks it."""
-    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    wanted = locale_name.lower().replace("utf-8", "utf8")
-    if any(name.lower() == wanted for name in have):
-        return None
-    folder = os.path.join(work, "locale")
-    os.makedirs(folder, exist_ok=True)
-    language, charset = locale_name.split(".")
-    subprocess.run(["localedef", "-i", language, "-f", charset.upper(),
-                    os.path.join(folder, locale_name)], check=True, capture_output=True)
-    return folder
-
-
 def speech_recorder(work, env):
     """speech-dispatcher's configuration: its one voice writes each utterance to a file,
     with the time it was given, for English and Japanese."""
@@ -243,7 +229,8 @@ class Desktop:
     def __init__(self, work, locale_name):
         self.work = work
         self.processes = Processes(work)
-        self.env = desktop_environment(work, locale_name, locale_folder(work, locale_name))
+        self.env = desktop_environment(work, locale_name,
+                                       harness.locale_folder(work, locale_name))
 
     def start(self):
         env = self.env
