@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game for speed and runs every benchmark under a private Xvfb,
-# printing one table (see the README for the latest one).
+# printing one table (docs/developing.md keeps the latest one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
