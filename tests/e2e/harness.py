@@ -13,6 +13,8 @@ The helpers have a module each, and a test takes them from here or from there:
     accessibility_bus.py    the accessibility bus and its registry; dbus-send
     accessibility_client.py a screen reader's side of the bus (pyatspi)
     window.py               the game's window, driven with xdotool
+    sound_harness.py        a private sound server, its recording, the sounds found in it
+    orca_desktop.py         a desktop with speech-dispatcher and the real Orca
 """
 import os
 import select
