@@ -88,8 +88,7 @@ const std::vector<Group>& groups() {
         {"kBannerTextWidth", kBannerTextWidth},
         {"kBannerTextHeight", kBannerTextHeight},
         {"kWorkPictureTop", kWorkPictureTop}}},
-      {"known deal",
-       {{"kKnownDealSeconds", kKnownDealSeconds}, {"kKnownDeal", row(kKnownDeal)}}},
+      {"known deal", {{"kKnownDealSeconds", kKnownDealSeconds}, {"kKnownDeal", row(kKnownDeal)}}},
       // Durations in milliseconds.
       {"sound",
        {{"kLateSound", std::chrono::duration_cast<std::chrono::milliseconds>(kLateSound).count()}}},
