@@ -41,6 +41,12 @@ fi
 if dpkg -s trinero >/dev/null 2>&1; then
   fail "a trinero package is installed already; not touching it"
 fi
+# The window's play learns the geometry and the known deal from the facts program
+# of a test build, which ctest names.
+[ -x "${TRINERO_FACTS:-}" ] || fail "TRINERO_FACTS names no facts program: run the test" \
+  "with ctest, or name a test build's, e.g. TRINERO_FACTS=build/sanitize/tests/support/trinero_facts"
+TRINERO_FACTS=$(realpath "$TRINERO_FACTS")
+export TRINERO_FACTS
 
 work=$(mktemp -d)
 installed=""

@@ -24,8 +24,11 @@ import subprocess
 import time
 
 import harness
+import tools
 from deb_difference import differences
-from harness import ROOT, fail
+from harness import fail
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))  # the tree built
 
 harness.need_programs("cmake", "cpack", "dpkg-buildflags", "dpkg-shlibdeps", "file",
                       "locale", "localedef")
@@ -124,7 +127,7 @@ def main():
         first = dict(FIRST, home=session.path("first", "home"), locales=None, user=me,
                      files="kept")
         second = dict(SECOND, home=session.path("second", "home"), user=me, files="new",
-                      locales=harness.locale_folder(session.path("second"), SECOND["locale"]))
+                      locales=tools.locale_folder(session.path("second"), SECOND["locale"]))
         first_source = session.path("first", "trinero")
         second_source = session.path("second", "elsewhere", "deeper", "source")
         copy_tree(first_source, keep_times=True)
