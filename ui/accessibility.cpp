@@ -334,10 +334,10 @@ int toMove(const TableSnapshot& table) {
 }
 
 QString result(const TableSnapshot& table) {
-  const bool star0 = table.markers[0] == Marker::Star, star1 = table.markers[1] == Marker::Star;
-  if (star0 && star1) return QStringLiteral("引き分け");
-  if (star0) return side(0) + QStringLiteral("の勝ち");
-  if (star1) return side(1) + QStringLiteral("の勝ち");
+  const bool won0 = table.markers[0] == Marker::Winner, won1 = table.markers[1] == Marker::Winner;
+  if (won0 && won1) return QStringLiteral("引き分け");
+  if (won0) return side(0) + QStringLiteral("の勝ち");
+  if (won1) return side(1) + QStringLiteral("の勝ち");
   return {};
 }
 
@@ -424,11 +424,11 @@ QString markerName(const TableSnapshot& table, int player) {
   switch (table.markers[player]) {
     case Marker::Turn:
       return side(player) + QStringLiteral("の番");
-    case Marker::Star:
-      return table.markers[kPlayers - 1 - player] == Marker::Star
+    case Marker::Winner:
+      return table.markers[kPlayers - 1 - player] == Marker::Winner
                  ? side(player) + QStringLiteral(" 引き分け")
                  : side(player) + QStringLiteral("の勝ち");
-    case Marker::Empty:
+    case Marker::None:
       break;
   }
   return {};
@@ -436,9 +436,9 @@ QString markerName(const TableSnapshot& table, int player) {
 
 QString bannerName(const TableSnapshot& table) {
   if (!table.banner) return {};
-  const bool star0 = table.markers[0] == Marker::Star, star1 = table.markers[1] == Marker::Star;
-  if (star0 == star1) return QStringLiteral("DRAW");
-  return (star0 ? side(0) : side(1)) + QStringLiteral(" WIN");
+  const bool won0 = table.markers[0] == Marker::Winner, won1 = table.markers[1] == Marker::Winner;
+  if (won0 == won1) return QStringLiteral("DRAW");
+  return (won0 ? side(0) : side(1)) + QStringLiteral(" WIN");
 }
 
 QString tableStatus(const TableSnapshot& table) {

@@ -71,6 +71,20 @@ QFont numberFont() {
   return font;
 }
 
+// How a marker looks: a black circle (U+25CF) above the points of the player to
+// move, a black star (U+2605) above the winner's, and nothing otherwise.
+QString markerGlyph(Marker marker) {
+  switch (marker) {
+    case Marker::Turn:
+      return QStringLiteral("●");
+    case Marker::Winner:
+      return QStringLiteral("★");
+    case Marker::None:
+      break;
+  }
+  return {};
+}
+
 QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -171,9 +185,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
-  Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"),
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(markers_[0]),
                           {kMarker1PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
-  Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"),
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(markers_[1]),
                           {kMarker2PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
   controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
@@ -369,13 +383,10 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
   }
 }
 
-void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
-  const std::string_view shown[kPlayers] = {marker0, marker1};
+void TForm1::SetMarkers(Marker marker0, Marker marker1) {
+  markers_ = {marker0, marker1};
   for (int player = 0; player < kPlayers; ++player) {
-    Lbl_turn[player]->setText(text(shown[player]));
-    markers_[player] = shown[player] == "●"   ? Marker::Turn
-                       : shown[player] == "★" ? Marker::Star
-                                              : Marker::Empty;
+    Lbl_turn[player]->setText(markerGlyph(markers_[player]));
   }
 }
 

@@ -77,7 +77,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   void LockCard(std::int32_t p) override;
   void UnlockCard(std::int32_t p) override;
   void ShowPoints(std::int32_t point0, std::int32_t point1) override;
-  void SetMarkers(std::string_view marker0, std::string_view marker1) override;
+  void SetMarkers(Marker marker0, Marker marker1) override;
   void ShowBanner(std::string_view text) override;
   void HideBanner() override;
   void PlayTurnUp() override;
@@ -99,7 +99,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   TableControls controls_;
   std::array<bool, kCards> face_up_{};
   std::array<int, kCards> numbers_{};  // written on each card at the deal
-  std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built: "●" "●"
+  std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built
   bool banner_shown_ = false;
   int deals_ = 0;
   bool number_font_set_ = false;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/table_constants.h"
+#include "game/table_operations.h"
 
 class QWidget;
 
@@ -17,10 +18,6 @@ struct CardView {
   bool locked = true;  // it takes no click
   int number = 0;      // the number printed on it while it is face up, else 0
 };
-
-// What a marker above a player's points shows: nothing, the turn ("●") or a
-// star for the winner ("★"; both players' stars are a draw).
-enum class Marker { Empty, Turn, Star };
 
 // The controls that show each part of the table, to know a control by.
 struct TableControls {
