@@ -39,6 +39,7 @@ void GameTable::NewGame() {
 }
 
 void GameTable::DealCards() {
+  ++deals_;
   SeedRandom();
   std::array<std::int32_t, kPictures> dealt{};
   for (std::int32_t p = 0; p < kCards; ++p) {
