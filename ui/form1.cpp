@@ -17,6 +17,9 @@
 #include "cpu/computer_choice.h"
 #include "files/card_picture.h"
 #include "files/data_folder.h"
+#include "ui/accessibility_bus.h"
+#include "ui/accessible_table.h"
+#include "ui/announcement_board.h"
 #include "ui/card_controls.h"
 #include "ui/file_words.h"
 #include "ui/picture_list.h"
@@ -107,7 +110,8 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
       game_(*this, clock, ChooseCard),
       data_folder_(gameDataFolder()),
       sound_output_(new SoundOutput) {
-  installAccessibility();
+  reachTheBusThroughTheSession();
+  installTableInterfaces();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
   setFont(gameFont(12, false));
@@ -185,9 +189,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
-  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(markers_[0]),
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(told_.markers[0]),
                           {kMarker1PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
-  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(markers_[1]),
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(told_.markers[1]),
                           {kMarker2PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
   controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
@@ -254,6 +258,9 @@ void TForm1::buildTable(QWidget* client) {
   Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Pnl_bf->hide();
   controls_.banner = Pnl_bf;
+  // The notifications that tell a screen reader what happened lie under the table,
+  // unseen, after its controls.
+  controls_.board = new AnnouncementBoard(client);
 }
 
 // Narrowing the numbers' font loads the font once for each width tried, and
@@ -333,21 +340,21 @@ void TForm1::Tmr_cpTimer() {
 
 // ---- the table as it shows -----------------------------------------------------
 
-CardView TForm1::card(int p) const {
-  CardView card;
-  card.faceUp = face_up_[p];
-  card.taken = game_.state().card_taken[p] == 1;
-  card.locked = !Pnl_card[p]->isEnabled();
-  card.number = card.faceUp ? numbers_[p] : 0;
-  return card;
-}
-
-int TForm1::points(int player) const {
-  return game_.state().point[player];
-}
-
-Marker TForm1::marker(int player) const {
-  return markers_[player];
+TableSnapshot TForm1::snapshot() const {
+  const GameState& s = game_.state();
+  TableSnapshot table;
+  for (int p = 0; p < kCards; ++p) {
+    CardView& card = table.cards[p];
+    card.faceUp = told_.faceUp[p];
+    card.taken = s.card_taken[p] == 1;
+    card.locked = told_.locked[p];
+    card.number = card.faceUp ? told_.numbers[p] : 0;
+  }
+  for (int player = 0; player < kPlayers; ++player) table.points[player] = s.point[player];
+  table.markers = told_.markers;
+  table.banner = told_.banner;
+  table.deals = game_.deals();
+  return table;
 }
 
 // ---- table operations -------------------------------------------------------
@@ -356,23 +363,25 @@ void TForm1::FaceUp(std::int32_t p) {
   useNumberFont();
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
-  face_up_[p] = true;
+  told_.faceUp[p] = true;
 }
 
 void TForm1::FaceDown(std::int32_t p) {
   Lbl_nbr[p]->setVisible(false);
   Img_cpic[p]->setVisible(false);
-  face_up_[p] = false;
+  told_.faceUp[p] = false;
 }
 
 void TForm1::LockCard(std::int32_t p) {
   Pnl_card[p]->setEnabled(false);
   Img_cpic[p]->setEnabled(false);
+  told_.locked[p] = true;
 }
 
 void TForm1::UnlockCard(std::int32_t p) {
   Pnl_card[p]->setEnabled(true);
   Img_cpic[p]->setEnabled(true);
+  told_.locked[p] = false;
 }
 
 void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
@@ -384,21 +393,21 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
 }
 
 void TForm1::SetMarkers(Marker marker0, Marker marker1) {
-  markers_ = {marker0, marker1};
+  told_.markers = {marker0, marker1};
   for (int player = 0; player < kPlayers; ++player) {
-    Lbl_turn[player]->setText(markerGlyph(markers_[player]));
+    Lbl_turn[player]->setText(markerGlyph(told_.markers[player]));
   }
 }
 
 void TForm1::ShowBanner(std::string_view banner) {
   Lbl_bf->setText(text(banner));
   Pnl_bf->setVisible(true);
-  banner_shown_ = true;
+  told_.banner = true;
 }
 
 void TForm1::HideBanner() {
   Pnl_bf->setVisible(false);
-  banner_shown_ = false;
+  told_.banner = false;
 }
 
 void TForm1::PlayTurnUp() {
@@ -438,6 +447,7 @@ void TForm1::LoadPictures() {
 
 void TForm1::DrawFaces(const CardRow& card_pic) {
   for (PictureBox* face : Img_cpic) face->setVisible(false);
+  told_.faceUp.fill(false);
   QImage blank(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
   blank.fill(Qt::white);
   for (int p = 0; p < kCards; ++p) {
@@ -452,12 +462,11 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
 
 void TForm1::SetNumbers(const CardRow& card_pic) {
   for (int p = 0; p < kCards; ++p) {
-    numbers_[p] = card_pic[p] + 1;
-    Lbl_nbr[p]->setText(QString::number(numbers_[p]));
+    told_.numbers[p] = card_pic[p] + 1;
+    Lbl_nbr[p]->setText(QString::number(told_.numbers[p]));
   }
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
-  face_up_.fill(false);
-  ++deals_;  // the numbers are written at every deal
+  told_.faceUp.fill(false);
 }
 
 void TForm1::SetBackTimer(bool on) {

@@ -9,8 +9,9 @@
 #include <memory>
 
 #include "game/game_table.h"
-#include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/error_box.h"
+#include "ui/schedule.h"
 #include "ui/table_view.h"
 
 class QAction;
@@ -53,12 +54,9 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
 
   const GameTable& game() const { return game_; }
 
-  // The table as it shows, for the screen reader's layer.
-  CardView card(int p) const override;
-  int points(int player) const override;
-  Marker marker(int player) const override;
-  bool bannerShown() const override { return banner_shown_; }
-  int deals() const override { return deals_; }
+  // The table as it shows, for the screen reader's layer: the game's state and
+  // what the table operations told the window.
+  TableSnapshot snapshot() const override;
   const TableControls& controls() const override { return controls_; }
 
  protected:
@@ -95,13 +93,18 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   GameTable game_;
   const QString data_folder_;  // what goes before "date/...", chosen once
   std::unique_ptr<SoundOutput> sound_output_;
-  TableAnnouncer announcer_{*this};
+  RealTime real_time_;
+  AccessibilityBridgeLine screen_reader_;
+  TableAnnouncer announcer_{*this, real_time_, screen_reader_};
   TableControls controls_;
-  std::array<bool, kCards> face_up_{};
-  std::array<int, kCards> numbers_{};  // written on each card at the deal
-  std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built
-  bool banner_shown_ = false;
-  int deals_ = 0;
+  // What the table operations told the window; the markers as it is built.
+  struct Told {
+    std::array<bool, kCards> faceUp{};
+    std::array<bool, kCards> locked{};
+    std::array<int, kCards> numbers{};  // written on each card at the deal
+    std::array<Marker, kPlayers> markers{Marker::Turn, Marker::Turn};
+    bool banner = false;
+  } told_;
   bool number_font_set_ = false;
 
   std::array<CardPanel*, kCards> Pnl_card{};
