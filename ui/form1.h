@@ -1,6 +1,7 @@
 // form1.h: the game's one window. It lays out the table, the score panels,
-// the banner and the menu, carries out the table operations on them, and
-// passes every click, menu command and timer tick to the rules.
+// the banner and the menu, carries out the table operations on them
+// (form1_operations.cpp), and passes every click, menu command and timer tick to
+// the rules.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include "game/game_table.h"
 #include "ui/announcer.h"
 #include "ui/error_box.h"
+#include "ui/number_font.h"
 #include "ui/schedule.h"
 #include "ui/table_view.h"
 
@@ -59,13 +61,23 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   TableSnapshot snapshot() const override;
   const TableControls& controls() const override { return controls_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  // The steps of building the window, in order.
+  void prepareForScreenReaders();
+  void setUpWindow();
+  QWidget* buildClientArea();
   void buildTable(QWidget* client);
   void buildMenu();
-  void useNumberFont();
+  void buildTimers();
+  void buildSoundPlayers();
+  void lockCardsUntilTheFirstDeal();
+  void placeWindow();
+  // What waits for the first frame: the sound device and the numbers' fonts.
+  void afterFirstFrame();
+
+  void useNumberFonts();
+  void setNumberFont(CardNumber* number);
+  static QString markerGlyph(Marker marker);
   void handle(void (GameTable::*handler)());
   void runEvent(const std::function<void()>& handler);
 
@@ -105,7 +117,8 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
     std::array<Marker, kPlayers> markers{Marker::Turn, Marker::Turn};
     bool banner = false;
   } told_;
-  bool number_font_set_ = false;
+  NumberFonts number_fonts_;
+  bool number_fonts_used_ = false;  // each number drawn in its own font
 
   std::array<CardPanel*, kCards> Pnl_card{};
   std::array<CardFace*, kCards> Img_cpic{};
