@@ -134,9 +134,9 @@ void WindowTest::windowPlaceSizeAndTitle() {
 
   // A window made smaller keeps every control in place and scrolls.
   form.resize(300, 200);
-  QTest::qWait(10);
+  QTRY_VERIFY(
+      child<QScrollArea>(form, QStringLiteral("ClientArea"))->verticalScrollBar()->isVisible());
   QCOMPARE(child(form, QStringLiteral("Pnl_card_19"))->pos(), QPoint(472, 352));
-  QVERIFY(child<QScrollArea>(form, QStringLiteral("ClientArea"))->verticalScrollBar()->isVisible());
 }
 
 void WindowTest::captions_data() {
