@@ -69,16 +69,18 @@ void TForm1::FaceDown(std::int32_t p) {
   told_.faceUp[p] = false;
 }
 
+// Recorded first: a screen reader told that the panel's state changed asks for it
+// at once.
 void TForm1::LockCard(std::int32_t p) {
+  told_.locked[p] = true;
   Pnl_card[p]->setEnabled(false);
   Img_cpic[p]->setEnabled(false);
-  told_.locked[p] = true;
 }
 
 void TForm1::UnlockCard(std::int32_t p) {
+  told_.locked[p] = false;
   Pnl_card[p]->setEnabled(true);
   Img_cpic[p]->setEnabled(true);
-  told_.locked[p] = false;
 }
 
 void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
@@ -90,9 +92,10 @@ void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
 }
 
 void TForm1::SetMarkers(Marker marker0, Marker marker1) {
-  told_.markers = {marker0, marker1};
+  const Marker meant[kPlayers] = {marker0, marker1};
   for (int player = 0; player < kPlayers; ++player) {
-    Lbl_turn[player]->setText(markerGlyph(told_.markers[player]));
+    Lbl_turn[player]->setText(markerGlyph(meant[player]));
+    told_.markers[player] = meant[player];
   }
 }
 
