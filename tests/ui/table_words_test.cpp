@@ -44,6 +44,11 @@ class Table {
     s_.markers = {marker1P, marker2P};
     return *this;
   }
+  // The whole table locked, as for the computer's try or while a miss shows.
+  Table& allLocked() {
+    for (CardView& card : s_.cards) card.locked = true;
+    return *this;
+  }
   Table& banner() {
     s_.banner = true;
     return *this;
@@ -255,11 +260,8 @@ void TableWordsTest::describeChange_data() {
   QTest::newRow("the first deal after a start-up that stopped")
       << TableSnapshot(Table().markers(Marker::Turn, Marker::Turn))
       << TableSnapshot(Table().dealt()) << "新しいゲーム 1Pの番" << QList<int>{};
-  QTest::newRow("a lock alone is no news") << TableSnapshot(Table().up(0, 10).up(1, 4)) << [&] {
-    TableSnapshot locked = Table().up(0, 10).up(1, 4);
-    for (CardView& card : locked.cards) card.locked = true;
-    return locked;
-  }() << "" << QList<int>{};
+  QTest::newRow("a lock alone is no news")
+      << TableSnapshot(miss) << TableSnapshot(Table(miss).allLocked()) << "" << QList<int>{};
   QTest::newRow("a card turned up with no marker")
       << TableSnapshot(Table().markers(Marker::None, Marker::None))
       << TableSnapshot(Table().markers(Marker::None, Marker::None).up(2, 9)) << "カード 3 は 9"
