@@ -27,7 +27,7 @@ void GameTable::Tmr_cpTimer() {
 
 void GameTable::CpChoose() {
   const ChoiceView view{s_.card_taken, s_.cp_memory, s_.up_count, s_.up_card,
-                        s_.cp_rate[s_.mode] * 10};
+                        s_.cp_rate[s_.mode] * kRollPerLevel};
   TurnUp(choose_(view, [this](std::int32_t n) { return RandomBelow(n); }));
 }
 

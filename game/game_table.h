@@ -78,6 +78,8 @@ class GameTable {
 
   const GameState& state() const { return s_; }
   const Random& random() const { return random_; }
+  // The deals since start-up: each one begins a new game.
+  std::int32_t deals() const { return deals_; }
 
   // The first invariant of GameState that does not hold, in words; empty
   // when the table is sound.
@@ -102,6 +104,7 @@ class GameTable {
   ChooseCardFn choose_;
   Random random_;
   GameState s_;
+  std::int32_t deals_ = 0;
 };
 
 // The "モード" items' commands, indexed by the mode each one chooses.

@@ -30,7 +30,7 @@ void GameTable::NewGame() {
   s_.point[0] = 0;
   s_.point[1] = 0;
   table_.ShowPoints(s_.point[0], s_.point[1]);
-  table_.SetMarkers("●", "");
+  table_.SetMarkers(Marker::Turn, Marker::None);
   table_.HideBanner();
   LockCards(0);
   DealCards();
@@ -39,6 +39,7 @@ void GameTable::NewGame() {
 }
 
 void GameTable::DealCards() {
+  ++deals_;
   SeedRandom();
   std::array<std::int32_t, kPictures> dealt{};
   for (std::int32_t p = 0; p < kCards; ++p) {

@@ -19,8 +19,10 @@ inline constexpr std::int32_t kTickMs = 1000;  // both timers' period
 
 inline constexpr std::int32_t kModeTwoPlayers = 0;
 // Each mode's level (２P, CP(EASY), CP（NORMAL), CP（HARD)): the computer uses
-// a pair it remembers when its roll of 0..99 is at most ten times the level.
+// a pair it remembers when its roll of 0..99 is at most the level times
+// kRollPerLevel.
 inline constexpr std::array<std::int32_t, kModes> kLevelValues{0, 6, 7, 10};
+inline constexpr std::int32_t kRollPerLevel = 10;
 inline constexpr std::int32_t kUnseen = -1;  // cp_memory of a card nobody turned up
 
 using CardRow = std::array<std::int32_t, kCards>;

@@ -9,6 +9,11 @@
 
 namespace trinero {
 
+// What the marker above a player's points means: nothing, that the player is to
+// move, or that the player won (both players' markers say so after a draw). The
+// window decides how each looks.
+enum class Marker : std::int32_t { None, Turn, Winner };
+
 class TableOperations {
  public:
   virtual ~TableOperations() = default;
@@ -24,8 +29,8 @@ class TableOperations {
 
   // Writes 1P's points, then 2P's, in plain decimal ("0" to "10").
   virtual void ShowPoints(std::int32_t point0, std::int32_t point1) = 0;
-  // Writes the markers above 1P's and 2P's points: "●", "★" or "".
-  virtual void SetMarkers(std::string_view marker0, std::string_view marker1) = 0;
+  // Sets the markers above 1P's and 2P's points.
+  virtual void SetMarkers(Marker marker0, Marker marker1) = 0;
   // Writes the result into the banner, then shows it.
   virtual void ShowBanner(std::string_view text) = 0;
   virtual void HideBanner() = 0;

@@ -13,9 +13,9 @@ void GameTable::Tmr_backTimer() {
     if (s_.turn == kPlayers || s_.game_end == 1) s_.turn = 0;
     if (s_.game_end == 0) {
       if (s_.turn == 0) {
-        table_.SetMarkers("●", "");
+        table_.SetMarkers(Marker::Turn, Marker::None);
       } else {
-        table_.SetMarkers("", "●");
+        table_.SetMarkers(Marker::None, Marker::Turn);
       }
     }
   }

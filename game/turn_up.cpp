@@ -52,13 +52,13 @@ void GameTable::CheckEnd() {
   if (taken != kCards) return;
   s_.game_end = 1;
   if (s_.point[0] > s_.point[1]) {
-    table_.SetMarkers("★", "");
+    table_.SetMarkers(Marker::Winner, Marker::None);
     table_.ShowBanner("1P WIN!");
   } else if (s_.point[0] < s_.point[1]) {
-    table_.SetMarkers("", "★");
+    table_.SetMarkers(Marker::None, Marker::Winner);
     table_.ShowBanner("2P WIN!");
   } else {
-    table_.SetMarkers("★", "★");
+    table_.SetMarkers(Marker::Winner, Marker::Winner);
     table_.ShowBanner("DRAW");
   }
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
+. scripts/source-date-epoch.sh .
 
 cmake --preset release
 cmake --build --preset release

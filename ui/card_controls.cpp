@@ -1,6 +1,7 @@
 // card_controls.cpp: painting and clicking of the card widgets.
 #include "ui/card_controls.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -67,6 +68,16 @@ CardNumber::CardNumber(const char* name, int position, QRect geometry, QWidget* 
     : QLabel(parent), position_(position) {
   setObjectName(QString::fromLatin1(name));
   setGeometry(geometry);
+}
+
+void CardNumber::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(foregroundRole()));
+  const QRect ink = QFontMetrics(font()).tightBoundingRect(text());
+  QRect line = contentsRect();
+  line.setLeft(line.left() + (line.width() - ink.width()) / 2 - ink.left());
+  // Upright, the line is centred as a label centres it.
+  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 }  // namespace trinero

@@ -114,6 +114,11 @@ class CardNumber : public QLabel {
   CardNumber(const char* name, int position, QRect geometry, QWidget* parent);
   int position() const { return position_; }
 
+ protected:
+  // Centred on its ink, not on the room its characters take: a "1" whose face
+  // leaves more room right of it than left still stands in the middle.
+  void paintEvent(QPaintEvent* e) override;
+
  private:
   const int position_;
 };

@@ -1,24 +1,26 @@
-// form1.cpp: the window's controls, where they lie and what they look like,
-// and the table operations carried out on them.
+// form1.cpp: the window built in steps: its controls, where they lie and what
+// they look like, its menu, timers and sound players; and the events it hands to
+// the rules.
 #include "ui/form1.h"
 
 #include <QActionGroup>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 #include "audio/sound_output.h"
 #include "audio/sound_player.h"
 #include "cpu/computer_choice.h"
-#include "files/card_picture.h"
 #include "files/data_folder.h"
+#include "ui/accessibility_bus.h"
+#include "ui/accessible_table.h"
+#include "ui/announcement_board.h"
 #include "ui/card_controls.h"
-#include "ui/file_words.h"
+#include "ui/first_frame.h"
+#include "ui/game_font.h"
 #include "ui/picture_list.h"
 #include "ui/table_geometry.h"
 #include "ui/tick_timer.h"
@@ -35,41 +37,12 @@ constexpr std::array<int, kCards> kStackingOrder{0, 5, 10, 15, 1,  2,  3,  4,  6
 const char* const kModeItemNames[kModes] = {"Mmn_2p", "Mmn_cp_1", "Mmn_cp_2", "Mmn_cp_3"};
 const char* const kModeCaptions[kModes] = {"２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"};
 
-// The window's typeface, or its metric-compatible stand-in where it is missing.
-QFont gameFont(int characterHeight, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                    QStringLiteral("VL PGothic"), QStringLiteral("sans-serif")});
-  font.setPixelSize(characterHeight);
-  font.setBold(bold);
-  return font;
-}
-
-// The number square's font: the game's bold face, narrowed just enough where
-// the font found draws a number wider than the square (IPAPGothic's "10" is),
-// so that "1" to "10" show whole with a pixel of white either side.
-QFont numberFont() {
-  constexpr int kRoom = kNumberSize - 4;
-  QFont font = gameFont(27, true);
-  const auto widest = [&font] {
-    const QFontMetrics metrics(font);
-    int width = 0;
-    for (int n = 1; n <= kPictures; ++n) {
-      width = qMax(width, metrics.tightBoundingRect(QString::number(n)).width());
-    }
-    return width;
-  };
-  int width = widest();
-  if (width <= kRoom) return font;
-  // Narrower than half its width a number would no longer read as the game's.
-  for (int stretch = 100 * kRoom / width; stretch >= 50; --stretch) {
-    font.setStretch(stretch);
-    width = widest();
-    if (width <= kRoom) break;
-  }
-  return font;
-}
+// What the controls read as designed. Start-up writes the game over them; a start-up
+// that stops before the first deal leaves them showing.
+const char* const kDesignedNumberOfCard0 = "10";
+const char* const kDesignedNumber = "13";  // on every other card
+const char* const kDesignedPoints = "10";
+const char* const kDesignedBanner = "YOU WIN!";
 
 QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -78,8 +51,13 @@ QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget
   return label;
 }
 
-QString text(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+// A palette in which a disabled control looks as it does enabled.
+QPalette lockedLooksUnlocked(QPalette look) {
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    look.setBrush(QPalette::Disabled, r, look.brush(QPalette::Active, r));
+  }
+  return look;
 }
 
 }  // namespace
@@ -93,14 +71,46 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
       game_(*this, clock, ChooseCard),
       data_folder_(gameDataFolder()),
       sound_output_(new SoundOutput) {
-  installAccessibility();
+  prepareForScreenReaders();
+  setUpWindow();
+  QWidget* client = buildClientArea();
+  buildTable(client);
+  buildMenu();
+  buildTimers();
+  buildSoundPlayers();
+  // Nothing but the window before its first frame; the rest waits for it.
+  afterFirstPaint(client, [this] { afterFirstFrame(); });
+  Iml_pic = new PictureList(this);
+  lockCardsUntilTheFirstDeal();
+  placeWindow();
+
+  FormCreate();
+  // Numbers the table shows from the start (the texts as designed, when no deal
+  // was made) are drawn in their own fonts from the first frame.
+  if (std::any_of(Lbl_nbr.begin(), Lbl_nbr.end(), [](QLabel* n) { return !n->isHidden(); }))
+    useNumberFonts();
+}
+
+TForm1::~TForm1() = default;
+
+// Before the first control: the accessibility bus reached as a screen reader meant
+// it, and the table's controls given what a screen reader asks of them.
+void TForm1::prepareForScreenReaders() {
+  reachTheBusThroughTheSession();
+  installTableInterfaces();
+}
+
+void TForm1::setUpWindow() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
-  setFont(gameFont(12, false));
+  setFont(gameFont(kWindowFontHeight, false));
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
   setPalette(face);
+}
 
+// The area below the menu bar and the table in it.
+QWidget* TForm1::buildClientArea() {
   // The controls keep their places when the window is resized; scroll bars
   // appear when it is smaller than the table.
   auto* scroll = new QScrollArea(this);
@@ -111,12 +121,7 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   client->setFixedSize(kClientWidth, kClientHeight);
   // A locked card only stops taking clicks: on the table a disabled control
   // keeps its colours, a card's bevel included, and so do its face and number.
-  QPalette look = face;
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = static_cast<QPalette::ColorRole>(role);
-    look.setBrush(QPalette::Disabled, r, look.brush(QPalette::Active, r));
-  }
-  client->setPalette(look);
+  client->setPalette(lockedLooksUnlocked(palette()));
   // Known before the table joins the window, so that a screen reader meets it in
   // reading order from the start.
   controls_.area = scroll;
@@ -126,58 +131,18 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
   // The table takes no key; its area holds the focus so that a screen reader starts
   // on something that tells the game and whose turn it is.
   scroll->setFocus();
-
-  buildTable(client);
-  buildMenu();
-
-  Tmr_back = new TickTimer("Tmr_back", kTickMs, this);
-  Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
-  connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
-  connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
-  Mpr_turnup =
-      new SoundPlayer("Mpr_turnup", dataFile(data_folder_, QStringLiteral("date/se/turn_up.wav")),
-                      *sound_output_, this);
-  Mpr_ok = new SoundPlayer("Mpr_ok", dataFile(data_folder_, QStringLiteral("date/se/ok.wav")),
-                           *sound_output_, this);
-  // The audio device opens once the first frame is painted, off the start-up path.
-  client->installEventFilter(this);
-  Iml_pic = new PictureList(this);
-
-  // Until the first deal the cards hold no game: none of them takes a click.
-  for (std::int32_t p = 0; p < kCards; ++p) LockCard(p);
-
-  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  move(kWindowLeft, kWindowTop);
-
-  FormCreate();
-  // Numbers the table shows from the start (the first texts, when no deal was
-  // made) are drawn in their own font from the first frame.
-  if (std::any_of(Lbl_nbr.begin(), Lbl_nbr.end(), [](QLabel* n) { return !n->isHidden(); }))
-    useNumberFont();
-}
-
-TForm1::~TForm1() = default;
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint) {
-    watched->removeEventFilter(this);
-    QTimer::singleShot(0, this, [this] {
-      sound_output_->startOpening();
-      useNumberFont();
-    });
-  }
-  return false;
+  return client;
 }
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
-  Lbl_turn[0] = makeLabel("Lbl_turn_0", QStringLiteral("●"),
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(told_.markers[0]),
                           {kMarker1PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
-  Lbl_turn[1] = makeLabel("Lbl_turn_1", QStringLiteral("●"),
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(told_.markers[1]),
                           {kMarker2PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
   controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
-    marker->setFont(gameFont(19, false));
+    marker->setFont(gameFont(kMarkerFontHeight, false));
     marker->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
   Img_bpic =
@@ -192,7 +157,7 @@ void TForm1::buildTable(QWidget* client) {
     auto* face = new CardFace(("Img_cpic_" + suffix).constData(), p,
                               {0, 0, kPictureWidth, kPictureHeight}, panel);
     auto* number = new CardNumber(("Lbl_nbr_" + suffix).constData(), p, numberRect(), panel);
-    number->setText(p == 0 ? QStringLiteral("10") : QStringLiteral("13"));
+    number->setText(QString::fromLatin1(p == 0 ? kDesignedNumberOfCard0 : kDesignedNumber));
     number->setAlignment(Qt::AlignCenter);
     number->setAutoFillBackground(true);
     QPalette white = number->palette();
@@ -223,9 +188,9 @@ void TForm1::buildTable(QWidget* client) {
                              scorePanels[player]);
     name->adjustSize();
     Lbl_pnt[player] =
-        makeLabel(pointNames[player], QStringLiteral("10"),
+        makeLabel(pointNames[player], QString::fromLatin1(kDesignedPoints),
                   {kPointsLeft, kPointsTop, kPointsWidth, kPointsHeight}, scorePanels[player]);
-    Lbl_pnt[player]->setFont(gameFont(27, true));
+    Lbl_pnt[player]->setFont(gameFont(kNumberFontHeight, true));
     Lbl_pnt[player]->setAlignment(Qt::AlignCenter);
     Lbl_pnt[player]->adjustSize();
   }
@@ -234,22 +199,15 @@ void TForm1::buildTable(QWidget* client) {
       new RaisedPanel("Pnl_bf", {kBannerLeft, kBannerTop, kBannerWidth, kBannerHeight}, client);
   Pnl_bf->setAutoFillBackground(true);
   Lbl_bf =
-      makeLabel("Lbl_bf", QStringLiteral("YOU WIN!"),
+      makeLabel("Lbl_bf", QString::fromLatin1(kDesignedBanner),
                 {kBannerTextLeft, kBannerTextTop, kBannerTextWidth, kBannerTextHeight}, Pnl_bf);
-  Lbl_bf->setFont(gameFont(64, true));
+  Lbl_bf->setFont(gameFont(kBannerFontHeight, true));
   Lbl_bf->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Pnl_bf->hide();
   controls_.banner = Pnl_bf;
-}
-
-// Narrowing the numbers' font loads the font once for each width tried, and
-// every number is hidden until a card is turned up: the font is set after the
-// first frame, or when a number first shows if that comes sooner.
-void TForm1::useNumberFont() {
-  if (number_font_set_) return;
-  number_font_set_ = true;
-  const QFont font = numberFont();
-  for (CardNumber* number : Lbl_nbr) number->setFont(font);
+  // The notifications that tell a screen reader what happened lie under the table,
+  // unseen, after its controls.
+  controls_.board = new AnnouncementBoard(client);
 }
 
 void TForm1::buildMenu() {
@@ -277,6 +235,50 @@ void TForm1::buildMenu() {
     connect(item, &QAction::triggered, this, [this, handler] { handle(handler); });
     Mmn_modeItem[m] = item;
   }
+}
+
+void TForm1::buildTimers() {
+  Tmr_back = new TickTimer("Tmr_back", kTickMs, this);
+  Tmr_cp = new TickTimer("Tmr_cp", kTickMs, this);
+  connect(Tmr_back, &QTimer::timeout, this, [this] { Tmr_backTimer(); });
+  connect(Tmr_cp, &QTimer::timeout, this, [this] { Tmr_cpTimer(); });
+}
+
+void TForm1::buildSoundPlayers() {
+  Mpr_turnup =
+      new SoundPlayer("Mpr_turnup", dataFile(data_folder_, QStringLiteral("date/se/turn_up.wav")),
+                      *sound_output_, this);
+  Mpr_ok = new SoundPlayer("Mpr_ok", dataFile(data_folder_, QStringLiteral("date/se/ok.wav")),
+                           *sound_output_, this);
+}
+
+// Until the first deal the cards hold no game: none of them takes a click.
+void TForm1::lockCardsUntilTheFirstDeal() {
+  for (std::int32_t p = 0; p < kCards; ++p) LockCard(p);
+}
+
+void TForm1::placeWindow() {
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  move(kWindowLeft, kWindowTop);
+}
+
+void TForm1::afterFirstFrame() {
+  // The audio device opens off the start-up path.
+  sound_output_->startOpening();
+  useNumberFonts();
+}
+
+// Working out a narrowed font loads the face once for each width tried, and every
+// number is hidden until a card is turned up: the fonts are set after the first
+// frame, or when a number first shows if that comes sooner.
+void TForm1::useNumberFonts() {
+  if (number_fonts_used_) return;
+  number_fonts_used_ = true;
+  for (CardNumber* number : Lbl_nbr) setNumberFont(number);
+}
+
+void TForm1::setNumberFont(CardNumber* number) {
+  number->setFont(number_fonts_.forText(number->text()));
 }
 
 // ---- event handlers ---------------------------------------------------------
@@ -315,145 +317,6 @@ void TForm1::Tmr_backTimer() {
 }
 void TForm1::Tmr_cpTimer() {
   handle(&GameTable::Tmr_cpTimer);
-}
-
-// ---- the table as it shows -----------------------------------------------------
-
-CardView TForm1::card(int p) const {
-  CardView card;
-  card.faceUp = face_up_[p];
-  card.taken = game_.state().card_taken[p] == 1;
-  card.locked = !Pnl_card[p]->isEnabled();
-  card.number = card.faceUp ? numbers_[p] : 0;
-  return card;
-}
-
-int TForm1::points(int player) const {
-  return game_.state().point[player];
-}
-
-Marker TForm1::marker(int player) const {
-  return markers_[player];
-}
-
-// ---- table operations -------------------------------------------------------
-
-void TForm1::FaceUp(std::int32_t p) {
-  useNumberFont();
-  Lbl_nbr[p]->setVisible(true);
-  Img_cpic[p]->setVisible(true);
-  face_up_[p] = true;
-}
-
-void TForm1::FaceDown(std::int32_t p) {
-  Lbl_nbr[p]->setVisible(false);
-  Img_cpic[p]->setVisible(false);
-  face_up_[p] = false;
-}
-
-void TForm1::LockCard(std::int32_t p) {
-  Pnl_card[p]->setEnabled(false);
-  Img_cpic[p]->setEnabled(false);
-}
-
-void TForm1::UnlockCard(std::int32_t p) {
-  Pnl_card[p]->setEnabled(true);
-  Img_cpic[p]->setEnabled(true);
-}
-
-void TForm1::ShowPoints(std::int32_t point0, std::int32_t point1) {
-  const std::int32_t points[kPlayers] = {point0, point1};
-  for (int player = 0; player < kPlayers; ++player) {
-    Lbl_pnt[player]->setText(QString::number(points[player]));
-    Lbl_pnt[player]->adjustSize();  // sized to its text, left edge kept
-  }
-}
-
-void TForm1::SetMarkers(std::string_view marker0, std::string_view marker1) {
-  const std::string_view shown[kPlayers] = {marker0, marker1};
-  for (int player = 0; player < kPlayers; ++player) {
-    Lbl_turn[player]->setText(text(shown[player]));
-    markers_[player] = shown[player] == "●"   ? Marker::Turn
-                       : shown[player] == "★" ? Marker::Star
-                                              : Marker::Empty;
-  }
-}
-
-void TForm1::ShowBanner(std::string_view banner) {
-  Lbl_bf->setText(text(banner));
-  Pnl_bf->setVisible(true);
-  banner_shown_ = true;
-}
-
-void TForm1::HideBanner() {
-  Pnl_bf->setVisible(false);
-  banner_shown_ = false;
-}
-
-void TForm1::PlayTurnUp() {
-  Mpr_turnup->rewindAndPlay();
-}
-void TForm1::PlayOk() {
-  Mpr_ok->rewindAndPlay();
-}
-
-void TForm1::OpenSounds() {
-  for (SoundPlayer* player : {Mpr_turnup, Mpr_ok}) {
-    const FileOutcome<WaveProblem> outcome = player->open();
-    if (!outcome.ok()) throw PlatformError(soundProblemText(player->path(), outcome));
-  }
-}
-
-void TForm1::SetModeMenu(bool on) {
-  // A モード menu a player opened before the computer took the table closes
-  // with it: none of its items may be chosen during the computer's try.
-  if (!on) Mmn_mode->hide();
-  Mmn_mode->menuAction()->setEnabled(on);
-}
-
-void TForm1::CheckModeItem(std::int32_t m) {
-  Mmn_modeItem[m]->setChecked(true);
-}
-
-void TForm1::LoadPictures() {
-  for (int n = 0; n < kPictures; ++n) {
-    const QString path = dataFile(data_folder_, QStringLiteral("date/pic/pic_%1.bmp").arg(n));
-    const CardPicture loaded = loadBitmap(path);
-    if (!loaded.outcome.ok()) throw PlatformError(pictureProblemText(path, loaded.outcome));
-    Img_bpic->setPicture(loaded.image);
-    Iml_pic->add(Img_bpic->picture());
-  }
-}
-
-void TForm1::DrawFaces(const CardRow& card_pic) {
-  for (PictureBox* face : Img_cpic) face->setVisible(false);
-  QImage blank(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-  blank.fill(Qt::white);
-  for (int p = 0; p < kCards; ++p) {
-    // A card whose picture did not load gets a blank white face, never the
-    // picture of another card: its number alone tells its pair. The work
-    // image and the face share the picture's pixels; nothing is copied.
-    const QImage picture = Iml_pic->picture(card_pic[p]);
-    Img_bpic->setPicture(picture.isNull() ? blank : picture);
-    Img_cpic[p]->setPicture(Img_bpic->picture());
-  }
-}
-
-void TForm1::SetNumbers(const CardRow& card_pic) {
-  for (int p = 0; p < kCards; ++p) {
-    numbers_[p] = card_pic[p] + 1;
-    Lbl_nbr[p]->setText(QString::number(numbers_[p]));
-  }
-  for (QLabel* number : Lbl_nbr) number->setVisible(false);
-  face_up_.fill(false);
-  ++deals_;  // the numbers are written at every deal
-}
-
-void TForm1::SetBackTimer(bool on) {
-  Tmr_back->setEnabled(on);
-}
-void TForm1::SetCpTimer(bool on) {
-  Tmr_cp->setEnabled(on);
 }
 
 }  // namespace trinero

@@ -1,6 +1,7 @@
 // form1.h: the game's one window. It lays out the table, the score panels,
-// the banner and the menu, carries out the table operations on them, and
-// passes every click, menu command and timer tick to the rules.
+// the banner and the menu, carries out the table operations on them
+// (form1_operations.cpp), and passes every click, menu command and timer tick to
+// the rules.
 #pragma once
 
 #include <QMainWindow>
@@ -9,8 +10,10 @@
 #include <memory>
 
 #include "game/game_table.h"
-#include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/error_box.h"
+#include "ui/number_font.h"
+#include "ui/schedule.h"
 #include "ui/table_view.h"
 
 class QAction;
@@ -53,21 +56,28 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
 
   const GameTable& game() const { return game_; }
 
-  // The table as it shows, for the screen reader's layer.
-  CardView card(int p) const override;
-  int points(int player) const override;
-  Marker marker(int player) const override;
-  bool bannerShown() const override { return banner_shown_; }
-  int deals() const override { return deals_; }
+  // The table as it shows, for the screen reader's layer: the game's state and
+  // what the table operations told the window.
+  TableSnapshot snapshot() const override;
   const TableControls& controls() const override { return controls_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
+  // The steps of building the window, in order.
+  void prepareForScreenReaders();
+  void setUpWindow();
+  QWidget* buildClientArea();
   void buildTable(QWidget* client);
   void buildMenu();
-  void useNumberFont();
+  void buildTimers();
+  void buildSoundPlayers();
+  void lockCardsUntilTheFirstDeal();
+  void placeWindow();
+  // What waits for the first frame: the sound device and the numbers' fonts.
+  void afterFirstFrame();
+
+  void useNumberFonts();
+  void setNumberFont(CardNumber* number);
+  static QString markerGlyph(Marker marker);
   void handle(void (GameTable::*handler)());
   void runEvent(const std::function<void()>& handler);
 
@@ -77,7 +87,7 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   void LockCard(std::int32_t p) override;
   void UnlockCard(std::int32_t p) override;
   void ShowPoints(std::int32_t point0, std::int32_t point1) override;
-  void SetMarkers(std::string_view marker0, std::string_view marker1) override;
+  void SetMarkers(Marker marker0, Marker marker1) override;
   void ShowBanner(std::string_view text) override;
   void HideBanner() override;
   void PlayTurnUp() override;
@@ -95,14 +105,20 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   GameTable game_;
   const QString data_folder_;  // what goes before "date/...", chosen once
   std::unique_ptr<SoundOutput> sound_output_;
-  TableAnnouncer announcer_{*this};
+  RealTime real_time_;
+  AccessibilityBridgeLine screen_reader_;
+  TableAnnouncer announcer_{*this, real_time_, screen_reader_};
   TableControls controls_;
-  std::array<bool, kCards> face_up_{};
-  std::array<int, kCards> numbers_{};  // written on each card at the deal
-  std::array<Marker, kPlayers> markers_{Marker::Turn, Marker::Turn};  // as built: "●" "●"
-  bool banner_shown_ = false;
-  int deals_ = 0;
-  bool number_font_set_ = false;
+  // What the table operations told the window; the markers as it is built.
+  struct Told {
+    std::array<bool, kCards> faceUp{};
+    std::array<bool, kCards> locked{};
+    std::array<int, kCards> numbers{};  // written on each card at the deal
+    std::array<Marker, kPlayers> markers{Marker::Turn, Marker::Turn};
+    bool banner = false;
+  } told_;
+  NumberFonts number_fonts_;
+  bool number_fonts_used_ = false;  // each number drawn in its own font
 
   std::array<CardPanel*, kCards> Pnl_card{};
   std::array<CardFace*, kCards> Img_cpic{};

@@ -1,6 +1,6 @@
 // table_geometry.h: where the window opens and where its controls lie, in
-// pixels of the client area below the menu bar. The end-to-end tests read these
-// lines too (tests/e2e/harness.py): each stays one plain constant.
+// pixels of the client area below the menu bar. The end-to-end tests learn them
+// from the facts program (tests/support/trinero_facts.cpp).
 #pragma once
 
 #include <QRect>

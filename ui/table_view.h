@@ -1,26 +1,18 @@
-// table_view.h: the table as the window shows it, read only: what each card shows,
-// the points, what the markers mean and whether the result shows. The screen
-// reader's layer learns the table from here, never from the controls' texts.
+// table_view.h: what the screen reader's layer may ask of the window: the table as
+// it stands, made from the game's state and what the table operations told the
+// window, and the controls that show each part of it.
 #pragma once
 
 #include <array>
 
 #include "game/table_constants.h"
+#include "ui/table_snapshot.h"
 
 class QWidget;
 
 namespace trinero {
 
-struct CardView {
-  bool faceUp = false;  // its number and picture show (taken cards stay up)
-  bool taken = false;
-  bool locked = true;  // it takes no click
-  int number = 0;      // the number printed on it while it is face up, else 0
-};
-
-// What a marker above a player's points shows: nothing, the turn ("●") or a
-// star for the winner ("★"; both players' stars are a draw).
-enum class Marker { Empty, Turn, Star };
+class AnnouncementBoard;
 
 // The controls that show each part of the table, to know a control by.
 struct TableControls {
@@ -30,16 +22,12 @@ struct TableControls {
   std::array<QWidget*, kPlayers> markers{};
   std::array<QWidget*, kPlayers> scores{};
   QWidget* banner = nullptr;
+  AnnouncementBoard* board = nullptr;  // the notifications, under the table
 };
 
 class TableView {
  public:
-  virtual CardView card(int p) const = 0;
-  virtual int points(int player) const = 0;
-  virtual Marker marker(int player) const = 0;
-  virtual bool bannerShown() const = 0;
-  // Counts the deals since start-up: a new one is a new game.
-  virtual int deals() const = 0;
+  virtual TableSnapshot snapshot() const = 0;
   virtual const TableControls& controls() const = 0;
 
  protected:

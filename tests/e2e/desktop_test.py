@@ -20,18 +20,13 @@ Each runs GAME in a fresh folder, holding a copy of DATE_FOLDER as date/ when gi
 import os
 import sys
 
+import accessibility_bus
 import harness
 from harness import Session, fail, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Each program's log in the temporary folder, told when the test fails.
-TOLD = ("game", "launcher", "registry", "session-bus")
-
-
-def need_accessibility_bus():
-    harness.need_programs("dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher",
-                          "/usr/libexec/at-spi2-registryd")
-    harness.need_module("pyatspi", "python3-pyatspi")
+TOLD = ("game.log", "launcher.log", "registry.log", "session-bus.log")
 
 
 def desktop(session, x_display=True):
@@ -53,7 +48,7 @@ def play(session, game, env, what, client, *arguments):
 
 
 def screen_reader(program, date):
-    need_accessibility_bus()
+    accessibility_bus.need_tools()
     harness.need_programs("Xvfb")
     harness.faketime_library()
     with Session("trinero-screen-reader-", TOLD) as session:
@@ -66,9 +61,9 @@ def screen_reader(program, date):
 
 
 def wayland(program, date=None):
-    need_accessibility_bus()
+    accessibility_bus.need_tools()
     harness.need_programs("weston")
-    with Session("trinero-wayland-", ("weston",) + TOLD) as session:
+    with Session("trinero-wayland-", ("weston.log",) + TOLD) as session:
         env, _ = desktop(session, x_display=False)
         # Weston 10 names its backends by their module file; the runtime folder is
         # the session's own, mode 0700 as Weston wants.
@@ -87,7 +82,7 @@ def wayland(program, date=None):
 
 
 def bus_address(program, date):
-    need_accessibility_bus()
+    accessibility_bus.need_tools()
     harness.need_programs("Xvfb")
     with Session("trinero-bus-address-", TOLD) as session:
         env, address = desktop(session)

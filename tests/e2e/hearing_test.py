@@ -32,7 +32,7 @@ QUICK_ENOUGH = 0.075          # within the 90 ms turn-up sound, with room to hea
 TICK = 1.0                    # the computer's pace
 # How far a start may stray from its click or tick: as late as the game still
 # starts a sound.
-PACE = harness.header_constants("audio/sound_output.h")["kLateSound"][0] / 1000
+PACE = harness.fact("kLateSound") / 1000
 LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
 
 

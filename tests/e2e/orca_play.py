@@ -1,10 +1,9 @@
 #!/usr/bin/python3
 """orca_play.py: a blind player plays the real game with the real Orca and is heard.
 
-Everything runs in a temporary folder (harness.py): a D-Bus session and a display of
-its own with a window manager, the desktop's accessibility bus and registry,
-speech-dispatcher whose only voice writes every utterance to a file, and Orca with a
-home of its own, started before the game.
+Everything runs on a desktop of the test's own in the harness's session
+(orca_desktop.py): a display with a window manager, the accessibility bus,
+speech-dispatcher writing down every utterance, and Orca, started before the game.
 The test plays as a player who listens: it presses cards with their press action
 while Orca listens and speaks, clicks one card with Orca's own flat review, reads
 the table with flat review and chooses from the menu with the keyboard as an Orca
@@ -18,303 +17,32 @@ result, and never the number of a card nobody turned up.
 import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 import harness
-from harness import Stopped
+import tools
+from facts import fact
+# The desktop skips the test unless its tools are there, pyatspi among them.
+from orca_desktop import TIMEOUT, TOLD, Desktop
+from waiting import GaveUp, check, fail
 
-# What the test needs, or it is skipped.
-harness.need_programs("Xvfb", "dbus-daemon", "dbus-send", "/usr/libexec/at-spi-bus-launcher",
-                      "/usr/libexec/at-spi2-registryd", "openbox", "xprop", "xdotool",
-                      "gsettings", "speech-dispatcher", "orca", "localedef")
-harness.need_module("pyatspi", "python3-pyatspi")
-import pyatspi  # noqa: E402
+import accessibility_client  # noqa: E402  (pyatspi: imported once it is known to be there)
 
-TITLE = "トリネロ 神経衰弱"
-CARDS, COLUMNS = harness.GEOMETRY["kCards"], harness.GEOMETRY["kColumns"]
-TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous under load
-# Orca runs once per user on a machine: one of this user's already running (another
-# test's, say) must end before this test can start its own.
-OTHER_ORCA_TIMEOUT = 180.0
+# The table's area, as Orca names it with the game's title.
+AREA = "トリネロ 神経衰弱"
+CARDS, PICTURES = fact("kCards"), fact("kPictures")
 # The clock stands still at the known deal's second; every deal is then this one.
-DEAL = harness.KNOWN_DEAL
+DEAL = fact("kKnownDeal")
 # A card's number in what is said: a notification "1P カード 8 は 7" or a name read
 # by flat review "カード 8 2行 3列 7".
 TOLD_NUMBER = re.compile(r"カード (\d+)(?: は | \d行 \d列 )(\d+)")
 PUNCTUATION_WORDS = ("paren", "colon", "カッコ", "コロン")
 
 
-class Failure(Exception):
-    pass
-
-
-class GaveUp(Failure):
-    """What was waited for did not come in time."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def pairs():
     """Both positions of each picture, by picture."""
-    return [[p for p in range(CARDS) if DEAL[p] == k] for k in range(10)]
-
-
-class Processes(harness.Processes):
-    """Everything started here, stopped by process id in reverse order (harness.py),
-    each program's output in NAME.log; one started `watched` must run until the test
-    stops it."""
-
-    def __init__(self, work):
-        super().__init__(work)
-        WATCHED.append(self)
-
-    def check_running(self):
-        for name, process in self.watched:
-            if process.poll() is not None:
-                raise Failure(f"{name} ended with code {process.returncode}:\n"
-                              + self.tail(name + ".log"))
-
-
-WATCHED = []  # the Processes whose programs must keep running while the test waits
-
-
-def wait_for(what, condition, timeout=TIMEOUT):
-    end = time.monotonic() + timeout
-    while True:
-        found = condition()
-        if found:
-            return found
-        for processes in WATCHED:
-            processes.check_running()
-        if time.monotonic() >= end:
-            raise GaveUp(f"gave up waiting for {what}")
-        time.sleep(0.05)
-
-
-class Speech:
-    """What speech-dispatcher was given to say, one utterance a line."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def said(self):
-        if not os.path.exists(self.path):
-            return []
-        with open(self.path, encoding="utf-8", errors="replace") as f:
-            lines = f.read().split("\n")
-        heard = []
-        for line in lines[:-1]:
-            stamp, text = line.split("\t", 1)
-            heard.append((float(stamp), " ".join(text.split())))  # spaces as heard
-        return heard
-
-    def count(self):
-        return len(self.said())
-
-    def wait(self, what, since, match=None, timeout=TIMEOUT):
-        """The first utterance from the `since`-th on that contains `what` (or matches)."""
-
-        def heard():
-            for index, (_, text) in enumerate(self.said()[since:], since):
-                if (match and match(text)) or (not match and what in text):
-                    return index + 1, text
-            return None
-
-        return wait_for(f"Orca to say {what!r}", heard, timeout)
-
-
-def desktop_environment(work, locale_name, locales):
-    env = {key: value for key, value in os.environ.items()
-           if not key.startswith(("XDG_", "AT_SPI", "QT_", "LC_", "LANG"))}
-    home = os.path.join(work, "home")
-    env.update({
-        "HOME": home,
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-        "XDG_RUNTIME_DIR": os.path.join(work, "runtime"),
-        "LANG": locale_name,
-        "LC_ALL": locale_name,
-        "LANGUAGE": locale_name.split(".")[0],
-    })
-    if locales:
-        env["LOCPATH"] = locales
-    for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
-        os.makedirs(env[key], exist_ok=True)
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-    return env
-
-
-def locale_folder(work, locale_name):
-    """A folder holding the locale, built here when the machine lacks it."""
-    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    wanted = locale_name.lower().replace("utf-8", "utf8")
-    if any(name.lower() == wanted for name in have):
-        return None
-    folder = os.path.join(work, "locale")
-    os.makedirs(folder, exist_ok=True)
-    language, charset = locale_name.split(".")
-    subprocess.run(["localedef", "-i", language, "-f", charset.upper(),
-                    os.path.join(folder, locale_name)], check=True, capture_output=True)
-    return folder
-
-
-def speech_recorder(work, env):
-    """speech-dispatcher's configuration: its one voice writes each utterance to a file,
-    with the time it was given, for English and Japanese."""
-    config = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
-    os.makedirs(os.path.join(config, "modules"), exist_ok=True)
-    shutil.copytree("/etc/speech-dispatcher/clients", os.path.join(config, "clients"))
-    record = os.path.join(work, "record.sh")
-    spoken = os.path.join(work, "speech.txt")
-    with open(record, "w") as f:
-        f.write("#!/bin/sh\n"
-                f"printf '%s\\t%s\\n' \"$(date +%s.%N)\" \"$(printf %s \"$1\" | tr '\\n\\t' '  ')\""
-                f" >>'{spoken}'\n")
-    os.chmod(record, 0o755)
-    with open(os.path.join(config, "speechd.conf"), "w") as f:
-        f.write(f'LogLevel 3\nLogDir "{work}"\n'
-                'SymbolsPreproc "char"\n'
-                + "".join(f'SymbolsPreprocFile "{d}"\n' for d in (
-                    "gender-neutral.dic", "font-variants.dic", "symbols.dic", "emojis.dic",
-                    "orca.dic", "orca-chars.dic"))
-                + 'AudioOutputMethod "alsa"\n'
-                'AddModule "recorder" "sd_generic" "recorder.conf"\n'
-                'DefaultModule recorder\nInclude "clients/*.conf"\n')
-    with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
-        f.write(f'GenericExecuteSynth "{record} \\\'$DATA\\\'"\n'
-                'GenericDefaultCharset "utf-8"\nGenericMaxChunkLength 4000\n'
-                'GenericLanguage "en" "en" "utf-8"\nGenericLanguage "ja" "ja" "utf-8"\n'
-                'AddVoice "en" "MALE1" "en"\nAddVoice "ja" "MALE1" "ja"\n')
-    # No sound card: the audio output speech-dispatcher opens goes nowhere.
-    with open(os.path.join(env["HOME"], ".asoundrc"), "w") as f:
-        f.write("pcm.!default { type null }\nctl.!default { type null }\n")
-    return config, Speech(spoken)
-
-
-def other_orcas():
-    """This user's running Orcas, found as /usr/bin/orca itself finds them: pid and
-    command line. Only looked at: they are not this test's to stop."""
-    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
-                           capture_output=True, text=True, timeout=TIMEOUT)
-    orcas = []
-    for pid in found.stdout.split():
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                command = f.read().replace(b"\0", b" ").decode(errors="replace")
-            orcas.append(f"{pid} {command.strip()}")
-        except OSError:
-            pass  # it has just ended
-    return orcas
-
-
-def wait_for_no_other_orca():
-    others = other_orcas()
-    if others:
-        print(f"waiting up to {OTHER_ORCA_TIMEOUT:.0f} s for this user's other Orca to end: "
-              + "; ".join(others), file=sys.stderr)
-    end = time.monotonic() + OTHER_ORCA_TIMEOUT
-    while others:
-        check(time.monotonic() < end,
-              "another Orca of this user runs, and Orca runs once per user, so the test "
-              "cannot start its own: " + "; ".join(others))
-        time.sleep(1.0)
-        others = other_orcas()
-
-
-def dbus_send(*args, bus="--session"):
-    result = subprocess.run(["dbus-send", bus, "--print-reply=literal", *args],
-                            capture_output=True, text=True)
-    return result.stdout.strip() if result.returncode == 0 else None
-
-
-class Desktop:
-    """A display, a window manager, the accessibility bus, speech and Orca."""
-
-    def __init__(self, work, locale_name):
-        self.work = work
-        self.processes = Processes(work)
-        self.env = desktop_environment(work, locale_name, locale_folder(work, locale_name))
-
-    def start(self):
-        env = self.env
-        wait_for_no_other_orca()
-        harness.start_session_bus(self.processes, env)
-        # The test asks the session bus too, and so do the programs it starts.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
-        harness.start_display(self.processes, env)
-        os.environ["DISPLAY"] = env["DISPLAY"]
-        wait_for("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
-        # Only the focus needs it: what Orca says tells whether it was there, and a
-        # window manager that ends on its own is no fault of the game's.
-        self.processes.start(["openbox", "--sm-disable"], name="openbox", env=env)
-        # The window manager is there once it names itself on the root window.
-        wait_for("the window manager",
-                 lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or ""))
-
-        address = harness.start_accessibility_bus(self.processes, env)
-        # The test itself is a client of the same bus.
-        os.environ["AT_SPI_BUS_ADDRESS"] = address
-
-        for schema, key in (("org.gnome.desktop.a11y.applications", "screen-reader-enabled"),
-                            ("org.gnome.desktop.interface", "toolkit-accessibility")):
-            subprocess.run(["gsettings", "set", schema, key, "true"], env=env, check=True)
-
-        config, self.speech = speech_recorder(self.work, env)
-        socket = os.path.join(env["XDG_RUNTIME_DIR"], "speech-dispatcher", "speechd.sock")
-        self.processes.start(["speech-dispatcher", "-s", "-t", "0", "-C", config],
-                             name="speechd", watched=True, env=env)
-        wait_for("speech-dispatcher", lambda: os.path.exists(socket))
-
-        wait_for_no_other_orca()
-        self.orca = self.processes.start([
-            "orca", "-u", os.path.join(self.work, "orca-prefs"),
-            "--debug-file=" + os.path.join(self.work, "orca-debug.txt")], name="orca",
-            watched=True, env=env)
-        # Orca says it is on, in its own words and language.
-        self.speech.wait("Orca's first words", 0, match=lambda text: True)
-
-    def start_game(self, game, date):
-        folder = os.path.join(self.work, "game")
-        os.makedirs(folder)
-        shutil.copytree(date, os.path.join(folder, "date"))
-        env = dict(harness.known_deal_env(self.env), QT_ACCESSIBILITY="1")
-        self.game = self.processes.start([game], name="game", watched=True, env=env,
-                                         cwd=folder)
-
-    def root_property(self, name):
-        """A property of the display's root window as xprop prints it; None while the
-        display takes no connection."""
-        result = subprocess.run(["xprop", "-root", name], env=self.env, capture_output=True,
-                                text=True)
-        return result.stdout if result.returncode == 0 else None
-
-    def activate_window(self, title):
-        """The window as a player finds it: shown and given the focus."""
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", title],
-                               env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
-        window = found.stdout.split()
-        check(window, f"no window titled {title}")
-        subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], env=self.env,
-                       check=True, timeout=TIMEOUT)
-
-    def key(self, *keys):
-        """Keys as a player types them, one at a time."""
-        for key in keys:
-            subprocess.run(["xdotool", "key", "--delay", "100", key], env=self.env, check=True)
-            time.sleep(0.3)
-
-    def tail(self, name, lines=30):
-        return self.processes.tail(name, lines)
+    return [[p for p in range(CARDS) if DEAL[p] == k] for k in range(PICTURES)]
 
 
 class Player:
@@ -325,28 +53,13 @@ class Player:
         self.speech = desktop.speech
         self.heard = 0  # utterances already listened to
         self.turned = {}  # position -> time it was turned up in this game
-        self.app = wait_for("the game on the accessibility bus", self.find_app)
-
-    @staticmethod
-    def find_app():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "trinero":
-                return app
-        return None
+        self.app = desktop.wait("the game on the accessibility bus", accessibility_client.find_app)
 
     def card_node(self, p):
-        def find(node):
-            if node is None:
-                return None
-            if node.getRoleName() == "push button" and node.name.startswith(f"カード {p + 1} "):
-                return node
-            for child in node:
-                found = find(child)
-                if found:
-                    return found
-            return None
-
-        return wait_for(f"card {p}", lambda: find(self.app))
+        return self.desktop.wait(f"card {p}", lambda: next(
+            (node for node in accessibility_client.walk(self.app)
+             if node.getRoleName() == "push button" and node.name.startswith(f"カード {p + 1} ")),
+            None))
 
     def listen(self, what, match=None, timeout=TIMEOUT):
         """Waits until Orca has said `what`; returns the utterance."""
@@ -357,11 +70,8 @@ class Player:
         """Presses card p with its press action, as Orca's activate command does, and
         listens for it."""
         node = self.card_node(p)
-        action = node.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        check("Press" in names, f"card {p} cannot be pressed: {names}")
         self.turned.setdefault(p, time.time())  # first turned up in this game
-        action.doAction(names.index("Press"))
+        accessibility_client.press(node)
         return self.listen(f"{player} カード {p + 1} は {DEAL[p] + 1}")
 
     def take(self, k, player):
@@ -389,7 +99,7 @@ class Player:
                 return
             except GaveUp:
                 continue
-        raise Failure("Alt did not lead to the menu bar")
+        fail("Alt did not lead to the menu bar")
 
     def menu_key(self, key, *where):
         """A key in the menus, and what Orca says it led to: any of `where`."""
@@ -409,10 +119,11 @@ class Player:
             return " ".join(text for _, text in self.speech.said()[start:])
 
         try:
-            wait_for(f"flat review to read {expected}", lambda: all(w in read() for w in expected))
+            self.desktop.wait(f"flat review to read {expected}",
+                              lambda: all(w in read() for w in expected))
         except GaveUp:
             missing = [w for w in expected if w not in read()]
-            raise Failure(f"flat review read no {' or '.join(missing)}: {read()!r}") from None
+            fail(f"flat review read no {' or '.join(missing)}: {read()!r}")
         self.heard = self.speech.count()
         return read()
 
@@ -451,7 +162,7 @@ def check_what_was_said(speech, games):
             turned = games[game][1].get(p) if game >= 0 else None
             check(turned is not None and turned <= stamp,
                   f"Orca said the number of card {p} before anybody turned it: {text!r}")
-        if "カード" in text or TITLE in text:
+        if "カード" in text or AREA in text:
             check(not any(w in text for w in PUNCTUATION_WORDS), f"punctuation read: {text!r}")
 
 
@@ -461,11 +172,11 @@ def play(desktop, game, date):
     player = Player(desktop)
     desktop.activate_window(harness.TITLE)
     # The window comes up, the focus lands on the table's area, which tells the game.
-    player.listen(TITLE)
+    player.listen(AREA)
     player.listen("1Pの番 1P 0点 2P 0点")
     # Where am I: the game and whose turn it is.
     desktop.key("KP_Enter")
-    player.listen(f"{TITLE} 1Pの番 1P 0点 2P 0点")
+    player.listen(f"{AREA} 1Pの番 1P 0点 2P 0点")
 
     # The first card clicked with Orca's own flat review: the line after the menu bar
     # is the first row, and its first word is card 1's.
@@ -479,7 +190,7 @@ def play(desktop, game, date):
 
     # A whole 2P game: 1P takes three pairs in its first turn, then each player takes
     # one pair a turn and misses while two pairs are left.
-    order = [DEAL[0]] + [k for k in range(10) if k != DEAL[0]]
+    order = [DEAL[0]] + [k for k in range(PICTURES) if k != DEAL[0]]
     told = player.press(pairs()[DEAL[0]][1], "1P")
     check("ペア 1P 1点" in told, f"the first pair was told as {told!r}")
     left, quota = order[1:], 2
@@ -515,7 +226,7 @@ def play(desktop, game, date):
     player.menu_key("Down", "NORMAL")
     player.menu_key("Down", "HARD")
     desktop.key("Return")
-    player.listen(TITLE)  # back on the table
+    player.listen(AREA)  # back on the table
     player.open_menu_bar()
     player.menu_key("Down", "スタート")
     second_started = time.time()
@@ -540,43 +251,11 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--date", required=True)
     args = parser.parse_args()
-    harness.faketime_library()  # or a skip
-    work = tempfile.mkdtemp(prefix="trinero-orca-")
-    # Stopped from outside, the test still ends everything it started.
-    harness.stop_on_signals()
-    failed = None
-    desktop = None
-    try:
-        desktop = Desktop(work, args.locale)
+    tools.faketime_library()  # or a skip
+    with harness.Session("trinero-orca-", TOLD) as session:
+        desktop = Desktop(session, args.locale)
         desktop.start()
         play(desktop, os.path.realpath(args.game), os.path.realpath(args.date))
-    except (Failure, Stopped) as failure:
-        failed = str(failure)
-    except SystemExit as exit_:  # the harness failed a wait, and said why
-        failed = f"exit code {exit_.code}"
-    except subprocess.CalledProcessError as error:
-        said = error.stderr or error.output or ""
-        failed = f"{error}\n{said.decode(errors='replace') if isinstance(said, bytes) else said}"
-    except Exception:
-        failed = traceback.format_exc()
-    finally:
-        if desktop:
-            desktop.processes.stop_all()
-    if failed:
-        print(f"FAIL: {failed}", file=sys.stderr)
-        print("--- heard:", file=sys.stderr)
-        for _, text in desktop.speech.said() if hasattr(desktop, "speech") else []:
-            print("  " + text, file=sys.stderr)
-        for log in ("orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
-                    "game.log"):
-            if desktop and os.path.exists(os.path.join(work, log)):
-                print(f"--- {log}:\n" + desktop.tail(log), file=sys.stderr)
-        if os.environ.get("TRINERO_KEEP_WORK"):
-            print(f"kept {work}", file=sys.stderr)
-            return 1
-        shutil.rmtree(work, ignore_errors=True)
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
     print(f"e2e_orca ({args.locale}): a whole 2P game and a computer turn at HARD, heard")
     return 0
 

@@ -9,27 +9,27 @@ reads every node of the tree, and it listens to every event the game sends, the
 notifications that tell what happened among them; it fails when any of them tells what
 a sighted player could not see, above all the number of a card nobody turned up.
 
-The known deal (harness.py reads it from the tests' header) only cross-checks the
-numbers read.
+The known deal (facts.py) only cross-checks the numbers read.
 """
 
 import argparse
 import re
 import sys
-import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi
 
-import harness
+from accessibility_client import action_names, find_app, press, pump, showing, wait, walk
+from facts import fact
+from waiting import Failure, check
+from window import TITLE
 
-TITLE = harness.TITLE
 MENU_ITEMS = {"システム", "スタート", "終了", "モード", "２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"}
 RESULTS = {"1P WIN", "2P WIN", "DRAW"}
 CARD = re.compile(r"^カード (\d+) (\d)行 (\d)列 (?:裏向き|(\d+)( 取得済み)?)$")
 SCORE = re.compile(r"^([12])P (\d+)点$")
 MARKER = re.compile(r"^([12])P(の番|の勝ち| 引き分け)$")
-CARDS, COLUMNS = harness.GEOMETRY["kCards"], harness.GEOMETRY["kColumns"]
+CARDS, COLUMNS, PICTURES = fact("kCards"), fact("kColumns"), fact("kPictures")
 CONTROLS = CARDS + 5  # the cards, then 1P's marker and points, 2P's, the banner
 # Then, once something has happened, the status bar no one sees whose notifications
 # tell what happened; the area around the table tells the game and how it stands.
@@ -39,7 +39,6 @@ NEWS = [re.compile(p) for p in (
     r"[12]Pの番", r"[12]Pの勝ち", r"引き分け")]
 NEWS_CARD = NEWS[0]
 STATUS = re.compile(r"^(?:[12]Pの番 |[12]Pの勝ち |引き分け )?1P \d+点 2P \d+点$")
-TIMEOUT = 30.0  # seconds for anything the game does by itself; generous under sanitizers
 
 EVENT_KINDS = (
     "object:property-change:accessible-name",
@@ -47,38 +46,6 @@ EVENT_KINDS = (
     "object:text-changed",
     "object:children-changed",
 )
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def pump(seconds=0.0):
-    """Lets the accessibility library deliver what has arrived, for `seconds`."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.pending():
-            context.iteration(False)
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.02)
-
-
-def wait_for(what, read, timeout=TIMEOUT):
-    """Reads until `read()` gives something true, and returns it."""
-    end = time.monotonic() + timeout
-    while True:
-        found = read()
-        if found:
-            return found
-        check(time.monotonic() < end, f"gave up waiting for {what}")
-        pump(0.05)
 
 
 def allowed(text, fixed):
@@ -122,32 +89,6 @@ def texts_of(node):
     except NotImplementedError:
         pass
     return found
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def action_names(node):
-    try:
-        action = node.queryAction()
-    except NotImplementedError:
-        return []
-    return [action.getName(i) for i in range(action.nActions)]
-
-
-def press(node):
-    """The press action, as a screen reader's activate command gives it."""
-    names = action_names(node)
-    check("Press" in names, f"{node.name!r} offers no press action ({names})")
-    node.queryAction().doAction(names.index("Press"))
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def name_and_showing(node):
@@ -260,20 +201,12 @@ class Table:
         self.news_told = []  # every notification's text, as it was shown
         self.app = self.client = None
         pyatspi.Registry.registerEventListener(self.on_event, *EVENT_KINDS)
-        self.app = wait_for("the game on the accessibility bus", self.find_app)
+        self.app = wait("the game on the accessibility bus", find_app)
         self.app.setCacheMask(Atspi.Cache.NONE)  # every reading asks the game itself
         frames = [n for n in self.app if n is not None and n.name == TITLE]
         check(len(frames) == 1, f"{len(frames)} windows titled {TITLE}")
         self.frame = frames[0]
-        self.client = wait_for("the table", self.find_client)
-
-    @staticmethod
-    def find_app():
-        pump()
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "trinero":
-                return app
-        return None
+        self.client = wait("the table", self.find_client)
 
     def find_client(self):
         for node in walk(self.frame):
@@ -357,7 +290,7 @@ class Table:
             view = reading()
             return view if view and condition(view) else None
 
-        return wait_for(what, ready)
+        return wait(what, ready)
 
     def menu_item(self, caption):
         for node in walk(self.frame):
@@ -486,7 +419,7 @@ class Table:
     def play_two_players(self):
         tries, misses = [0, 0], 0
         while True:
-            view = wait_for("a person's turn", self.settled)
+            view = wait("a person's turn", self.settled)
             if view.banner:
                 return view, tries, misses
             tries[view.to_move()] += 1
@@ -518,7 +451,7 @@ class Table:
 
 def check_result(view):
     one, two = view.scores
-    check(one + two == 10, f"points at the end add up to {one + two}")
+    check(one + two == PICTURES, f"points at the end add up to {one + two}")
     result = "1P WIN" if one > two else "2P WIN" if two > one else "DRAW"
     check(view.banner == result, f"banner reads {view.banner!r} for {one} to {two}")
     markers = {
@@ -534,15 +467,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", required=True, help="the game's path, as the bus names it")
     args = parser.parse_args()
-    deal = harness.KNOWN_DEAL
+    deal = fact("kKnownDeal")
 
     table = Table(args.game, deal)
-    view = wait_for("the first deal", table.settled)
+    view = wait("the first deal", table.settled)
     check(view.to_move() == 0 and view.scores == [0, 0], "a game starts with 1P to move at 0:0")
     check(not view.up(), "a card is face up after the deal")
 
     view, tries, misses = table.play_two_players()
-    view = wait_for("the notifications to forget the cards turned back", table.forgotten)
+    view = wait("the notifications to forget the cards turned back", table.forgotten)
     check(misses > 0 and tries[1] > 0, f"2P never played ({tries} tries, {misses} misses)")
     check_result(view)
     check(table.misses_read > 0, "no miss was read while it was on show")
@@ -568,9 +501,9 @@ def main():
     check(view.scores == [0, 0] and view.to_move() == 0, "スタート did not start a new game")
     check(not view.up(), "a card shows after スタート")
     while table.person_try(view, computer_next=True):
-        view = wait_for("1P to go on", table.settled)
+        view = wait("1P to go on", table.settled)
     turned = table.computer_turn()
-    wait_for("the notifications to forget the cards turned back", table.forgotten)
+    wait("the notifications to forget the cards turned back", table.forgotten)
     check(len(turned) >= 2, f"the computer turned {turned}")
     for p in turned:
         name = f"カード {p + 1} {p // COLUMNS + 1}行 {p % COLUMNS + 1}列 {deal[p] + 1}"
@@ -589,8 +522,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    sys.exit(main())

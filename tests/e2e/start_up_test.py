@@ -7,6 +7,8 @@ game does not take, a display named but not there (X11 or Wayland), and Qt's own
 options and offscreen platform, with which the game must start.
 
   start_up_test.py GAME VERSION
+
+Each row runs in a folder of its own in the harness's session.
 """
 
 import os
@@ -14,7 +16,8 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
+
+import harness
 
 RUNS = "runs"  # the game is still up when it has had time to fail; then it is stopped
 STARTED = 10.0  # seconds a start that fails takes at most, with sanitizers on a loaded machine
@@ -84,31 +87,32 @@ def table(version, x_nowhere):
     ]
 
 
-def run(game, arguments, environment, runtime):
-    env = {k: v for k, v in os.environ.items()
+def run(session, row, game, arguments, environment):
+    """The game run with `arguments` in a fresh folder: (exit code or RUNS, out, err)."""
+    env = {k: v for k, v in session.runtime_env().items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
                         "XDG_SESSION_TYPE")}
-    env.update({"XDG_RUNTIME_DIR": runtime, "ALSOFT_DRIVERS": "null"}, **environment)
-    with tempfile.TemporaryDirectory() as folder:
-        process = subprocess.Popen([game, *arguments], cwd=folder, env=env, text=True,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        try:
-            out, err = process.communicate(timeout=STARTED)
-            return process.returncode, out, err
-        except subprocess.TimeoutExpired:
-            process.send_signal(signal.SIGTERM)
-            out, err = process.communicate(timeout=60)
-            return RUNS, out, err
+    env.update({"ALSOFT_DRIVERS": "null"}, **environment)
+    folder = session.path(f"row-{row}")
+    os.makedirs(folder)
+    process = session.processes.start([game, *arguments], cwd=folder, env=env, text=True,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        out, err = process.communicate(timeout=STARTED)
+        return process.returncode, out, err
+    except subprocess.TimeoutExpired:
+        process.send_signal(signal.SIGTERM)
+        out, err = process.communicate(timeout=60)
+        return RUNS, out, err
 
 
 def main():
     game, version = os.path.abspath(sys.argv[1]), sys.argv[2]
     failures = []
-    with tempfile.TemporaryDirectory() as runtime:
-        os.chmod(runtime, 0o700)
-        for what, arguments, environment, code, stream, pattern in table(version, free_display()):
-            got, out, err = run(game, arguments, environment, runtime)
+    with harness.Session("trinero-start-up-", told=()) as session:
+        rows = table(version, free_display())
+        for row, (what, arguments, environment, code, stream, pattern) in enumerate(rows):
+            got, out, err = run(session, row, game, arguments, environment)
             problems = []
             if got != code:
                 problems.append(f"exit {got}, expected {code}")
@@ -128,8 +132,8 @@ def main():
             if problems:
                 failures.append(f"{what}: " + "; ".join(problems) + f"\n  stdout: {out!r}\n"
                                 f"  stderr: {err!r}")
-    for failure in failures:
-        print("FAIL:", failure, file=sys.stderr)
+        for failure in failures:
+            print("FAIL:", failure, file=sys.stderr)
     return 1 if failures else 0
 
 

@@ -10,6 +10,7 @@ with exit code 0.
 runs COMMAND in FOLDER, or in a fresh folder holding a copy of DATE as date/; the
 pictures on screen are compared with those in DATE, by default FOLDER/date (an
 installed game started from a folder without date/ shows the installed ones).
+TRINERO_FACTS names the facts program that tells the table's geometry (facts.py).
 """
 import argparse
 import os

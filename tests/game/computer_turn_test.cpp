@@ -97,7 +97,7 @@ TEST_F(ComputerTurn, ItsMissHandsTheTableAndTheMenuBackOneSecondLater) {
   ASSERT_EQ(s.game_end, 0) << "on this deal the computer misses before the table is empty";
   EXPECT_EQ(f.table.now_ms, lastCard + 1000);  // the turn-back, a second after its miss
   EXPECT_EQ(s.turn, 0);
-  EXPECT_EQ(f.table.marker0, "●");
+  EXPECT_EQ(f.table.marker0, Marker::Turn);
   EXPECT_TRUE(f.table.mode_menu);
   EXPECT_FALSE(f.table.anyTimerRunning());
   for (std::int32_t p = 0; p < kCards; ++p) {

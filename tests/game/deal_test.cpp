@@ -62,6 +62,20 @@ TEST(Deal, TwoDealsInTheSameSecondAreEqualAndTheNextSecondDiffers) {
   EXPECT_NE(f.game.state().card_pic, first);
 }
 
+TEST(Deal, EachStartAndEachSecondInItDealsAGameOfItsOwn) {
+  TableFixture f(1700000000);
+  EXPECT_EQ(f.game.deals(), 0);
+  f.game.InitGame();
+  EXPECT_EQ(f.game.deals(), 1);
+  f.game.NewGame();  // the same second: the same cards, and still a game of its own
+  EXPECT_EQ(f.game.deals(), 2);
+  const auto miss = f.missOf();
+  f.game.TurnUp(miss[0]);
+  f.game.TurnUp(miss[1]);
+  f.table.advanceTo(1000);
+  EXPECT_EQ(f.game.deals(), 2);  // play deals nothing
+}
+
 TEST(Deal, EveryPictureLiesOnExactlyTwoPositions) {
   TableFixture f;
   f.game.InitGame();
@@ -80,9 +94,9 @@ TEST(StartUp, CallsTheWindowInOrderAndLeavesAFreshTable) {
   f.game.InitGame();
   ASSERT_EQ(f.table.calls.size(), 31u);
   std::vector<std::string> head(f.table.calls.begin(), f.table.calls.begin() + 9);
-  EXPECT_EQ(head, (std::vector<std::string>{"OpenSounds", "CheckModeItem 0", "LoadPictures",
-                                            "BackTimer 0", "CpTimer 0", "SetModeMenu 1",
-                                            "ShowPoints 0 0", "SetMarkers ●|", "HideBanner"}));
+  EXPECT_EQ(head, (std::vector<std::string>{
+                      "OpenSounds", "CheckModeItem 0", "LoadPictures", "BackTimer 0", "CpTimer 0",
+                      "SetModeMenu 1", "ShowPoints 0 0", "SetMarkers turn|none", "HideBanner"}));
   EXPECT_EQ(f.table.calls[9], "UnlockCard 0");
   EXPECT_EQ(f.table.calls[28], "UnlockCard 19");
   EXPECT_EQ(f.table.calls[29], "DrawFaces");
@@ -123,10 +137,12 @@ TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
   EXPECT_THROW(f.game.InitGame(), std::runtime_error);
   EXPECT_EQ(f.table.calls, GetParam().calls);
   // No game was dealt: the window keeps what it showed when it was created.
+  EXPECT_EQ(f.game.deals(), 0);
   EXPECT_EQ(f.table.points0, "10");
-  EXPECT_EQ(f.table.marker1, "●");
+  EXPECT_EQ(f.table.marker1, Marker::Turn);
   // "スタート" still deals a playable game.
   f.game.NewGame();
+  EXPECT_EQ(f.game.deals(), 1);
   EXPECT_EQ(f.table.points0, "0");
   const auto pair = f.pairOf(4);
   f.game.TurnUp(pair[0]);
@@ -160,8 +176,8 @@ TEST(NewGame, InTheMiddleOfATryTurnsEverythingDownWithOneToMove) {
   EXPECT_EQ(f.table.faceUpCount(), 0);
   EXPECT_TRUE(
       std::all_of(f.table.enabled.begin(), f.table.enabled.end(), [](bool e) { return e; }));
-  EXPECT_EQ(f.table.marker0, "●");
-  EXPECT_EQ(f.table.marker1, "");
+  EXPECT_EQ(f.table.marker0, Marker::Turn);
+  EXPECT_EQ(f.table.marker1, Marker::None);
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ TEST_F(PersonTry, EveryCardTurnedUpIsRememberedInTwoPlayerModeToo) {
 struct Ending {
   const char* name;
   std::int32_t pairs_for_1p;
-  const char* marker0;
-  const char* marker1;
+  Marker marker0;
+  Marker marker1;
   const char* banner;
 };
 
@@ -137,13 +137,14 @@ TEST_P(LastPair, ShowsTheResultAndStillTurnsBack) {
   EXPECT_FALSE(f.table.anyTimerRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(, LastPair,
-                         ::testing::Values(Ending{"OnePWins", 6, "★", "", "1P WIN!"},
-                                           Ending{"TwoPWins", 3, "", "★", "2P WIN!"},
-                                           Ending{"Draw", 5, "★", "★", "DRAW"},
-                                           Ending{"Sweep", 10, "★", "", "1P WIN!"},
-                                           Ending{"Whitewash", 0, "", "★", "2P WIN!"}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    , LastPair,
+    ::testing::Values(Ending{"OnePWins", 6, Marker::Winner, Marker::None, "1P WIN!"},
+                      Ending{"TwoPWins", 3, Marker::None, Marker::Winner, "2P WIN!"},
+                      Ending{"Draw", 5, Marker::Winner, Marker::Winner, "DRAW"},
+                      Ending{"Sweep", 10, Marker::Winner, Marker::None, "1P WIN!"},
+                      Ending{"Whitewash", 0, Marker::None, Marker::Winner, "2P WIN!"}),
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace trinero

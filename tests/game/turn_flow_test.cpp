@@ -39,8 +39,8 @@ TEST_F(TurnFlow, MissPassesTheTurnBetweenTwoPeopleOneSecondLater) {
   f.table.advanceTo(1000);
   EXPECT_EQ(f.table.faceUpCount(), 0);
   EXPECT_EQ(f.game.state().turn, 1);
-  EXPECT_EQ(f.table.marker0, "");
-  EXPECT_EQ(f.table.marker1, "●");
+  EXPECT_EQ(f.table.marker0, Marker::None);
+  EXPECT_EQ(f.table.marker1, Marker::Turn);
   EXPECT_TRUE(f.table.mode_menu);
   EXPECT_TRUE(onlyUntakenEnabled());
   EXPECT_FALSE(f.table.anyTimerRunning());
@@ -48,8 +48,8 @@ TEST_F(TurnFlow, MissPassesTheTurnBetweenTwoPeopleOneSecondLater) {
   miss();  // 2P at the mouse misses too
   f.table.advanceTo(2000);
   EXPECT_EQ(f.game.state().turn, 0);
-  EXPECT_EQ(f.table.marker0, "●");
-  EXPECT_EQ(f.table.marker1, "");
+  EXPECT_EQ(f.table.marker0, Marker::Turn);
+  EXPECT_EQ(f.table.marker1, Marker::None);
 }
 
 TEST_F(TurnFlow, ModeChosenOnOnePsTurnOnlyMarksIt) {
@@ -177,7 +177,7 @@ TEST_F(TurnFlow, StartWhileAMissWaitsCancelsTheTurnBack) {
   EXPECT_EQ(f.game.state().turn, 0);  // 1P keeps the first move
   EXPECT_TRUE(f.table.face_up[card]);
   EXPECT_EQ(f.game.state().up_count, 1);
-  EXPECT_EQ(f.table.marker0, "●");
+  EXPECT_EQ(f.table.marker0, Marker::Turn);
 }
 
 TEST_F(TurnFlow, StartDuringTheComputersTurnStopsIt) {

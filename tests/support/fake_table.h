@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,27 @@
 #include "fake_clock.h"
 #include "game/game_table.h"
 #include "known_deal.h"
+
+namespace trinero {
+
+// A marker's meaning in a test's words, as the calls record it and GoogleTest
+// prints it.
+inline const char* markerWord(Marker marker) {
+  switch (marker) {
+    case Marker::None:
+      return "none";
+    case Marker::Turn:
+      return "turn";
+    case Marker::Winner:
+      return "winner";
+  }
+  return "?";
+}
+inline std::ostream& operator<<(std::ostream& out, Marker marker) {
+  return out << markerWord(marker);
+}
+
+}  // namespace trinero
 
 namespace trinero::testing {
 
@@ -40,7 +62,7 @@ class FakeTable : public TableOperations {
   std::array<bool, kCards> face_up{};
   std::array<bool, kCards> enabled{};  // the window creates its cards locked
   std::string points0 = "10", points1 = "10";
-  std::string marker0 = "●", marker1 = "●";
+  Marker marker0 = Marker::Turn, marker1 = Marker::Turn;  // as the window is built
   std::string banner_text = "YOU WIN!";
   bool banner_shown = false;
   bool mode_menu = true;
@@ -48,7 +70,7 @@ class FakeTable : public TableOperations {
   CardRow faces{};  // picture painted on each face
   int turn_up_sounds = 0, ok_sounds = 0;
 
-  // Every call in order, e.g. "FaceUp 3", "SetMarkers ●|".
+  // Every call in order, e.g. "FaceUp 3", "SetMarkers turn|none".
   std::vector<std::string> calls;
 
   std::optional<std::string> fail_open_sounds, fail_load_pictures;
@@ -79,10 +101,10 @@ class FakeTable : public TableOperations {
     points1 = std::to_string(b);
     calls.push_back("ShowPoints " + points0 + " " + points1);
   }
-  void SetMarkers(std::string_view a, std::string_view b) override {
+  void SetMarkers(Marker a, Marker b) override {
     marker0 = a;
     marker1 = b;
-    calls.push_back("SetMarkers " + marker0 + "|" + marker1);
+    calls.push_back(std::string("SetMarkers ") + markerWord(a) + "|" + markerWord(b));
   }
   void ShowBanner(std::string_view text) override {
     banner_text = text;

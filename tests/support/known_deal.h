@@ -1,7 +1,6 @@
 // known_deal.h: the deal every test and benchmark plays on: the second the
 // clock stands at, and the picture that second deals to each position. The
-// end-to-end tests read these lines too (tests/e2e/harness.py): each stays one
-// plain constant.
+// end-to-end tests learn it from the facts program (trinero_facts.cpp).
 #pragma once
 
 #include <cstdint>

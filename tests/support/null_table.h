@@ -13,7 +13,7 @@ class NullTable : public TableOperations {
   void LockCard(std::int32_t) override {}
   void UnlockCard(std::int32_t) override {}
   void ShowPoints(std::int32_t, std::int32_t) override {}
-  void SetMarkers(std::string_view, std::string_view) override {}
+  void SetMarkers(Marker, Marker) override {}
   void ShowBanner(std::string_view) override {}
   void HideBanner() override {}
   void PlayTurnUp() override {}

@@ -1,12 +1,15 @@
 // The table as a screen reader meets it, read in process through the accessible
-// interfaces: names, states, reading order and the press action, on the offscreen
-// platform. The same table over the real accessibility bus: tests/e2e/screen_reader_play.py.
+// interfaces of the real window: names, states, reading order, the press action and
+// the news of each step, on the offscreen platform. The words alone, the announcer's
+// times and the bus: table_words_test.cpp, announcer_test.cpp,
+// accessibility_bus_test.cpp. The same table over the real accessibility bus:
+// tests/e2e/screen_reader_play.py.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QtTest>
-#include <algorithm>
 
+#include "ui/table_words.h"
 #include "window_fixture.h"
 
 using trinero::TForm1;
@@ -69,9 +72,6 @@ class AccessibilityTest : public QObject {
   void newsInAPlayersWords_data();
   void newsInAPlayersWords();
   void focusedAreaTellsTheGame();
-  void eachTurnedBackCardIsForgottenInItsOwnTime();
-  void sameBusAddress_data();
-  void sameBusAddress();
 };
 
 void AccessibilityTest::tableInReadingOrder() {
@@ -325,83 +325,15 @@ void AccessibilityTest::newsInAPlayersWords() {
     }
   };
   for (int s : before) take(s);
-  const auto was = trinero::TableSnapshot::of(form);
+  const trinero::TableSnapshot was = form.snapshot();
   take(step);
-  const QString told = trinero::describeChange(was, trinero::TableSnapshot::of(form));
+  const trinero::TableSnapshot now = form.snapshot();
+  const QString told = trinero::describeChange(was, now);
   QCOMPARE(told, news);
   // Nothing of a card that is face down after the step is told.
   for (int p = 0; p < 20; ++p) {
-    if (!form.card(p).faceUp) QVERIFY(!told.contains(QStringLiteral("カード %1 ").arg(p + 1)));
+    if (!now.cards[p].faceUp) QVERIFY(!told.contains(QStringLiteral("カード %1 ").arg(p + 1)));
   }
-}
-
-namespace {
-
-// What the notifications hold now, through the table's accessible children.
-QStringList notifications(TForm1& form) {
-  QStringList texts;
-  QAccessibleInterface* table = iface(form, QStringLiteral("Client"));
-  for (int i = 0; i < table->childCount(); ++i) {
-    QAccessibleInterface* holder = table->child(i);
-    for (int j = 0; holder && j < holder->childCount(); ++j) {
-      QAccessibleInterface* note = holder->child(j);
-      if (note && note->role() == QAccessible::Notification) texts << note->text(QAccessible::Name);
-    }
-  }
-  return texts;
-}
-
-bool tells(const QStringList& texts, const QString& words) {
-  return std::any_of(texts.begin(), texts.end(),
-                     [&](const QString& text) { return text.contains(words); });
-}
-
-}  // namespace
-
-// A brisk game, turn-backs coming faster than a turned-back card is forgotten: the
-// first miss's numbers go in their own time, not only once the turn-backs pause.
-void AccessibilityTest::eachTurnedBackCardIsForgottenInItsOwnTime() {
-  trinero::TableAnnouncer::assumeListening(true);
-  const auto stopListening = qScopeGuard([] { trinero::TableAnnouncer::assumeListening(false); });
-  WindowInFolder w;
-  TForm1& form = w.open();
-  press(form, 0);  // picture 9: "カード 1 は 10"
-  press(form, 1);  // picture 3, a miss
-  QVERIFY(tells(notifications(form), QStringLiteral("カード 1 は 10")));
-  form.Tmr_backTimer();
-  QTest::qWait(2500);
-  press(form, 2);  // 2P: picture 8, "カード 3 は 9"
-  press(form, 3);  // picture 2, a miss
-  form.Tmr_backTimer();
-  QVERIFY(tells(notifications(form), QStringLiteral("カード 1 は 10")));
-  QTRY_VERIFY_WITH_TIMEOUT(!tells(notifications(form), QStringLiteral("カード 1 は")), 15000);
-  QVERIFY(tells(notifications(form), QStringLiteral("カード 3 は 9")));
-  QTRY_VERIFY_WITH_TIMEOUT(!tells(notifications(form), QStringLiteral("カード 3 は")), 15000);
-}
-
-void AccessibilityTest::sameBusAddress_data() {
-  QTest::addColumn<QString>("a");
-  QTest::addColumn<QString>("b");
-  QTest::addColumn<bool>("same");
-  const QString bus = QStringLiteral("unix:path=/run/user/0/at-spi/bus_0,guid=4ab1");
-  QTest::newRow("as the session names it") << bus << bus << true;
-  QTest::newRow("without the guid") << bus << "unix:path=/run/user/0/at-spi/bus_0" << true;
-  QTest::newRow("another guid") << bus << "unix:path=/run/user/0/at-spi/bus_0,guid=77" << true;
-  QTest::newRow("keys in another order") << "unix:abstract=/tmp/a,guid=1,x=2"
-                                         << "unix:x=2,abstract=/tmp/a" << true;
-  QTest::newRow("another path") << bus << "unix:path=/run/user/0/at-spi/bus_1" << false;
-  QTest::newRow("another transport") << bus << "tcp:path=/run/user/0/at-spi/bus_0" << false;
-  QTest::newRow("nothing named") << bus << "" << false;
-  QTest::newRow("the first of several")
-      << bus << "unix:path=/run/user/0/at-spi/bus_0;tcp:host=h" << true;
-}
-
-void AccessibilityTest::sameBusAddress() {
-  QFETCH(QString, a);
-  QFETCH(QString, b);
-  QFETCH(bool, same);
-  QCOMPARE(trinero::sameBusAddress(a, b), same);
-  QCOMPARE(trinero::sameBusAddress(b, a), same);
 }
 
 void AccessibilityTest::focusedAreaTellsTheGame() {

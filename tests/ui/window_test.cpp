@@ -35,6 +35,34 @@ void clickCard(TForm1& form, int p) {
   QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 20));
 }
 
+// What is wrong with how a number sits in its white square: ink on its left or
+// right edge, or much more white left of it than right; empty when it is drawn
+// whole and in the middle.
+QString numberMisdrawn(QLabel* label) {
+  const QImage square = label->grab().toImage();
+  if (square.size() != QSize(25, 25)) return QStringLiteral("a square of another size");
+  int left = square.width(), right = -1;
+  for (int y = 0; y < square.height(); ++y) {
+    for (int x = 0; x < square.width(); ++x) {
+      if (square.pixelColor(x, y) == QColor(Qt::white)) continue;
+      left = qMin(left, x);
+      right = qMax(right, x);
+    }
+  }
+  // The offscreen platform draws with the fonts installed, as a desktop does.
+  const QString where = QStringLiteral("\"%1\": ink at x %2..%3 in %4 at stretch %5")
+                            .arg(label->text())
+                            .arg(left)
+                            .arg(right)
+                            .arg(QFontInfo(label->font()).family())
+                            .arg(label->font().stretch());
+  if (right < 0) return QStringLiteral("no ink at all");
+  if (left <= 0 || right >= square.width() - 1) return where;
+  const int room_left = left, room_right = square.width() - 1 - right;
+  if (qAbs(room_left - room_right) > 2) return where;
+  return {};
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -106,9 +134,9 @@ void WindowTest::windowPlaceSizeAndTitle() {
 
   // A window made smaller keeps every control in place and scrolls.
   form.resize(300, 200);
-  QTest::qWait(10);
+  QTRY_VERIFY(
+      child<QScrollArea>(form, QStringLiteral("ClientArea"))->verticalScrollBar()->isVisible());
   QCOMPARE(child(form, QStringLiteral("Pnl_card_19"))->pos(), QPoint(472, 352));
-  QVERIFY(child<QScrollArea>(form, QStringLiteral("ClientArea"))->verticalScrollBar()->isVisible());
 }
 
 void WindowTest::captions_data() {
@@ -231,13 +259,16 @@ void WindowTest::turningUpShowsThePictureAndNumberDealt() {
 
 void WindowTest::numberFitsItsSquare_data() {
   QTest::addColumn<int>("number");
-  for (int n = 1; n <= 10; ++n) QTest::newRow(qPrintable(QString::number(n))) << n;
+  QTest::addColumn<bool>("asDesigned");  // every one digit fits in the face as designed
+  for (int n = 1; n <= 10; ++n) QTest::newRow(qPrintable(QString::number(n))) << n << (n < 10);
 }
 
 // The number in the white square is drawn whole: no ink on its left or right
-// edge, and about as much white left of it as right.
+// edge, and about as much white left of it as right. Only a number the face as
+// designed draws too wide for the square is narrowed; the others keep that face.
 void WindowTest::numberFitsItsSquare() {
   QFETCH(int, number);
+  QFETCH(bool, asDesigned);
   WindowInFolder w;
   TForm1& form = w.open();
   const int card = cardsOf(number - 1).first();
@@ -245,27 +276,25 @@ void WindowTest::numberFitsItsSquare() {
   auto* label = child<QLabel>(form, QStringLiteral("Lbl_nbr_%1").arg(card));
   QCOMPARE(label->text(), QString::number(number));
   QVERIFY(label->font().bold());
-  const QImage square = label->grab().toImage();
-  QCOMPARE(square.size(), QSize(25, 25));
+  const QString misdrawn = numberMisdrawn(label);
+  QVERIFY2(misdrawn.isEmpty(), qPrintable(misdrawn));
 
-  int left = square.width(), right = -1;
-  for (int y = 0; y < square.height(); ++y) {
-    for (int x = 0; x < square.width(); ++x) {
-      if (square.pixelColor(x, y) == QColor(Qt::white)) continue;
-      left = qMin(left, x);
-      right = qMax(right, x);
-    }
+  // The points are drawn in the numbers' face as designed.
+  const QFont designed = child<QLabel>(form, "Lbl_pnt_0")->font();
+  if (asDesigned) {
+    QCOMPARE(label->font(), designed);
+    return;
   }
-  // The offscreen platform draws with the fonts installed, as a desktop does.
-  const QString where = QStringLiteral("ink at x %1..%2 in %3 at stretch %4")
-                            .arg(left)
-                            .arg(right)
-                            .arg(QFontInfo(label->font()).family())
-                            .arg(label->font().stretch());
-  QVERIFY2(right >= 0, "no ink at all");
-  QVERIFY2(left > 0 && right < square.width() - 1, qPrintable(where));
-  const int room_left = left, room_right = square.width() - 1 - right;
-  QVERIFY2(qAbs(room_left - room_right) <= 2, qPrintable(where));
+  // Two pixels of the square are kept white at each side.
+  const int designedInk = QFontMetrics(designed).tightBoundingRect(label->text()).width();
+  if (designedInk <= 25 - 4) {
+    QCOMPARE(label->font(), designed);
+  } else {
+    QVERIFY2(label->font().stretch() > 0 && label->font().stretch() < QFont::Unstretched,
+             qPrintable(QStringLiteral("stretch %1").arg(label->font().stretch())));
+  }
+  // The fonts the tests install draw "10" too wide as designed.
+  if (QFontInfo(designed).family() == QStringLiteral("IPAPGothic")) QVERIFY(designedInk > 25 - 4);
 }
 
 void WindowTest::missIsLockedThenTurnedBackByTheTick() {
@@ -557,22 +586,27 @@ void WindowTest::modeMenuOpenWhenTheComputerStartsIsClosed() {
 void WindowTest::noCardTakesAClickBeforeTheFirstDeal() {
   QFETCH(QStringList, leaveOut);
   QFETCH(bool, withDate);
-  QFont dealtNumber;  // a number as a turned-up card shows it
+  QFont dealtTen;  // "10" as a turned-up card shows it
   {
     WindowInFolder dealt;
     TForm1& other = dealt.open();
-    clickCard(other, 0);
-    dealtNumber = child<QLabel>(other, "Lbl_nbr_0")->font();
+    clickCard(other, 0);  // picture 9
+    dealtTen = child<QLabel>(other, "Lbl_nbr_0")->font();
   }
   WindowInFolder w(leaveOut, withDate);
   TForm1& form = w.open();
   QCOMPARE(w.errors.size(), 1);
-  // The texts the cards were created with show from the first frame, in the
-  // numbers' own font.
+  // The texts the cards were created with show from the first frame, each in its
+  // own font: whole and in the middle of its square.
   for (const char* name : {"Lbl_nbr_0", "Lbl_nbr_9"}) {
-    QVERIFY(!child(form, name)->isHidden());
-    QCOMPARE(child<QLabel>(form, name)->font(), dealtNumber);
+    auto* number = child<QLabel>(form, name);
+    QVERIFY(!number->isHidden());
+    QCOMPARE(number->font().pixelSize(), 27);
+    QVERIFY(number->font().bold());
+    const QString misdrawn = numberMisdrawn(number);
+    QVERIFY2(misdrawn.isEmpty(), qPrintable(misdrawn));
   }
+  QCOMPARE(child<QLabel>(form, "Lbl_nbr_0")->font(), dealtTen);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QImage before = grabTable(form);
