@@ -2,11 +2,15 @@
 #include "audio/pulse_output.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trinero {
 
 namespace {
 
+// Stereo in floats: the server mixes and converts the game's frames as it
+// does every program's, and no limiter of the mixer's own reshapes a pair's
+// two sounds.
 constexpr int kChannels = 2;
 constexpr const char* kName = "トリネロ！神経衰弱";
 constexpr const char* kAppId = "io.github.trinero.Trinero";
@@ -92,13 +96,13 @@ bool PulseOutput::openLocked() {
   if (rate_ == 0) rate_ = kFallbackRate;
   loopback_ = al_.alcLoopbackOpenDeviceSOFT(nullptr);
   if (loopback_ && !al_.alcIsRenderFormatSupportedSOFT(loopback_, static_cast<ALCsizei>(rate_),
-                                                       ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+                                                       ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
     rate_ = kFallbackRate;
   }
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT,
-                               ALC_SHORT_SOFT,
+                               ALC_FLOAT_SOFT,
                                ALC_FREQUENCY,
                                static_cast<ALCint>(rate_),
                                0};
@@ -108,8 +112,8 @@ bool PulseOutput::openLocked() {
     return false;
   }
 
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, rate_, kChannels};
-  frameBytes_ = sizeof(std::int16_t) * kChannels;
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, kChannels};
+  frameBytes_ = sizeof(float) * kChannels;
   const auto frames = [this](std::chrono::milliseconds time) {
     return static_cast<std::uint32_t>(rate_ * time.count() / 1000);
   };
@@ -215,26 +219,50 @@ void PulseOutput::drop(SoundId id) {
 }
 
 void PulseOutput::start(const SoundStart& sounds, Time) {
+  const bool quiet = !playing(Clock::now());
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(sounds);
   }
-  // The sounds go out with the next frames mixed: at once when the queue has
-  // room, as it has on waking, else when the server asks for more.
+  // The sounds go out with the first frames mixed after them. A stream that
+  // holds only silence is emptied first, and a resting one uncorked, so that
+  // they are the next thing the server plays; the frames follow once the
+  // server says it has done that, so a server that stopped answering gets
+  // nothing it would play late. Behind a sound still playing, they wait for
+  // the server to ask for more.
   pulse_.threaded_mainloop_lock(loop_);
+  pa_operation* emptied = nullptr;
   if (resting_.exchange(false)) {
-    if (pa_operation* done = pulse_.stream_cork(stream_, 0, nullptr, nullptr)) {
-      pulse_.operation_unref(done);
-    }
+    emptied = pulse_.stream_cork(stream_, 0, awake, this);
+  } else if (quiet && !waking_) {
+    emptied = pulse_.stream_flush(stream_, awake, this);
+  }
+  if (emptied) {
+    waking_ = true;
+    pulse_.operation_unref(emptied);
   }
   fill(pulse_.stream_writable_size(stream_));
   pulse_.threaded_mainloop_unlock(loop_);
 }
 
+void PulseOutput::awake(pa_stream* stream, int, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  output->waking_ = false;
+  // The emptied stream has been playing silence since: the frames go where
+  // the server plays next, not where the last ones ended, or it would pass
+  // over their beginning.
+  output->fromPlaying_ = true;
+  output->fill(output->pulse_.stream_writable_size(stream));
+}
+
 bool PulseOutput::playing() const {
+  return playing(Clock::now());
+}
+
+bool PulseOutput::playing(Clock::time_point now) const {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!waiting_.empty() || Clock::now() - lastSoundMixed_ < kDrained) return true;
+    if (!waiting_.empty() || now - lastSoundMixed_ < kDrained) return true;
   }
   return mixer_->playing();
 }
@@ -259,7 +287,7 @@ void PulseOutput::writable(pa_stream*, std::size_t bytes, void* self) {
 // starting the sounds that wait with the first of these frames. A corked
 // stream gets nothing: it would only play it before the next sound.
 void PulseOutput::fill(std::size_t writableBytes) {
-  if (resting_) return;
+  if (resting_ || waking_) return;
   const std::size_t length = pulse_.stream_get_buffer_attr(stream_)->tlength;
   const std::size_t queued = length > writableBytes ? length - writableBytes : 0;
   if (queued >= queuedBytes_) return;
@@ -278,7 +306,9 @@ void PulseOutput::fill(std::size_t writableBytes) {
       return;
     }
     mixer_->render(data, static_cast<int>(size / frameBytes_));
-    pulse_.stream_write(stream_, data, size, nullptr, 0, PA_SEEK_RELATIVE);
+    pulse_.stream_write(stream_, data, size, nullptr, 0,
+                        std::exchange(fromPlaying_, false) ? PA_SEEK_RELATIVE_ON_READ
+                                                           : PA_SEEK_RELATIVE);
     bytes -= size;
   }
   if (mixer_->playing()) {

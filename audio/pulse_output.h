@@ -52,6 +52,7 @@ class PulseOutput : public AudioOutput {
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
   void ask(pa_operation* operation);
   static void writable(pa_stream* stream, std::size_t bytes, void* self);
+  static void awake(pa_stream* stream, int success, void* self);
   static void gaveUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                      void* self);
 
@@ -61,6 +62,7 @@ class PulseOutput : public AudioOutput {
   void lose();
   void fill(std::size_t writableBytes);
   void startWaiting();
+  bool playing(std::chrono::steady_clock::time_point now) const;
 
   const PulseLibrary& pulse_;
   const OpenAl& al_;
@@ -78,6 +80,8 @@ class PulseOutput : public AudioOutput {
   std::size_t queuedBytes_ = 0;  // what the game keeps queued
   bool gaveUp_ = false;
   std::atomic<bool> resting_{true};  // corked; the stream starts so
+  bool waking_ = false;  // emptied or uncorked, and the server has not said so yet
+  bool fromPlaying_ = false;  // the next frames go where the server plays next
   std::atomic<bool> lost_{false};
 
   mutable std::mutex mutex_;         // guards the rest
