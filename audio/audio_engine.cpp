@@ -6,12 +6,15 @@
 
 namespace trinero {
 
-AudioEngine::AudioEngine(OutputMaker make, std::function<void()> changed,
+AudioEngine::AudioEngine(OutputMaker make, Clock clock, std::function<void()> changed,
                          std::function<void(const std::string&)> warn)
-    : make_(std::move(make)), changed_(std::move(changed)), warn_(std::move(warn)) {}
+    : make_(std::move(make)),
+      clock_(std::move(clock)),
+      changed_(std::move(changed)),
+      warn_(std::move(warn)) {}
 
 void AudioEngine::hold(SoundId id, std::shared_ptr<const WaveSound> sound) {
-  if (output_) output_->hold(id, *sound);
+  if (output_) output_->hold(id, sound);
   sounds_[id] = std::move(sound);
 }
 
@@ -19,11 +22,13 @@ void AudioEngine::drop(SoundId id) {
   if (sounds_.erase(id) && output_) output_->drop(id);
 }
 
-void AudioEngine::open(Time now) {
-  if (state_ == State::Closed) tryOpen(now);
+void AudioEngine::open() {
+  if (state_ == State::Closed) tryOpen();
 }
 
-bool AudioEngine::tryOpen(Time now) {
+// Tries the outputs in their order. One there but not answering stops the
+// round: the others would only take its place for the rest of the game.
+bool AudioEngine::tryOpen() {
   std::vector<std::unique_ptr<AudioOutput>> outputs = make_(changed_);
   if (outputs.empty()) {
     if (!std::exchange(toldSilent_, true)) {
@@ -33,9 +38,12 @@ bool AudioEngine::tryOpen(Time now) {
     return false;
   }
   for (std::unique_ptr<AudioOutput>& output : outputs) {
-    if (!output->open()) continue;
+    const AudioOutput::Opened opened = output->open();
+    if (opened == AudioOutput::Opened::NoAnswer) break;
+    if (opened != AudioOutput::Opened::Yes) continue;
     output_ = std::move(output);
-    for (const auto& [id, sound] : sounds_) output_->hold(id, *sound);
+    for (const auto& [id, sound] : sounds_) output_->hold(id, sound);
+    const Time now = clock_();
     state_ = State::Open;
     resting_ = false;
     restAt_ = now + kQuiet;
@@ -45,7 +53,7 @@ bool AudioEngine::tryOpen(Time now) {
   }
   if (!std::exchange(toldSilent_, true)) warn_("sound is off: no sound device could be opened");
   state_ = State::Missing;
-  retryAt_ = now + retryAfter_;
+  retryAt_ = clock_() + retryAfter_;
   retryAfter_ = std::min(retryAfter_ * 2, kLastRetry);
   return false;
 }
@@ -56,9 +64,11 @@ void AudioEngine::lose() {
   retryAfter_ = kFirstRetry;
 }
 
-void AudioEngine::play(const SoundStart& sounds, Time now) {
+void AudioEngine::play(const SoundStart& sounds) {
   if (state_ == State::Open && output_->lost()) lose();
-  if (state_ == State::Closed || state_ == State::Missing) tryOpen(now);
+  if (state_ == State::Closed || state_ == State::Missing) tryOpen();
+  // Opening may have taken its time: the sounds are judged late or not now.
+  const Time now = clock_();
   if (state_ != State::Open) {
     sounds.tell("skipped", now);
     return;
@@ -69,12 +79,13 @@ void AudioEngine::play(const SoundStart& sounds, Time now) {
   lookAt_ = now + kLookAgain;
 }
 
-void AudioEngine::look(Time now) {
+void AudioEngine::look() {
   if (state_ == State::Open && output_->lost()) {
     lose();
-    tryOpen(now);
+    tryOpen();
   }
-  if (state_ == State::Missing && now >= retryAt_) tryOpen(now);
+  const Time now = clock_();
+  if (state_ == State::Missing && now >= retryAt_) tryOpen();
   if (state_ != State::Open || resting_) return;
   if (now >= lookAt_) lookAt_ = now + kLookAgain;
   if (now < restAt_) return;
@@ -90,7 +101,7 @@ AudioEngine::Time AudioEngine::nextLook() const {
   switch (state_) {
     case State::Open:
       if (resting_) return Time::max();
-      return output_->needsLooking() ? std::min(restAt_, lookAt_) : restAt_;
+      return output_->tellsWhenLost() ? restAt_ : std::min(restAt_, lookAt_);
     case State::Missing:
       return retryAt_;
     case State::Closed:

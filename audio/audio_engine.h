@@ -1,6 +1,6 @@
 // audio_engine.h: when the game's sound opens, plays, rests and opens again:
-// the audio thread's decisions, taken at the moments it is handed, so that
-// tests take them on virtual time.
+// the audio thread's decisions, taken on a clock it is handed, so that tests
+// take them on virtual time.
 #pragma once
 
 #include <chrono>
@@ -28,19 +28,20 @@ inline constexpr std::chrono::milliseconds kFirstRetry{500}, kLastRetry{8000};
 class AudioEngine {
  public:
   using Time = std::chrono::steady_clock::time_point;
+  using Clock = std::function<Time()>;
 
   // `changed` is handed to the outputs for their news; `warn` says, once, that
   // the game plays silently, and why.
-  AudioEngine(OutputMaker make, std::function<void()> changed,
+  AudioEngine(OutputMaker make, Clock clock, std::function<void()> changed,
               std::function<void(const std::string&)> warn);
 
   void hold(SoundId id, std::shared_ptr<const WaveSound> sound);
   void drop(SoundId id);
   // Opens an output for the first time; later opens follow by themselves.
-  void open(Time now);
-  void play(const SoundStart& sounds, Time now);
+  void open();
+  void play(const SoundStart& sounds);
   // Looks after the output: called at nextLook(), and when an output has news.
-  void look(Time now);
+  void look();
   // When look() is next due; Time::max() when nothing waits for time, as
   // while the output rests.
   Time nextLook() const;
@@ -48,10 +49,11 @@ class AudioEngine {
  private:
   enum class State { Closed, Open, Missing, NoLibrary };
 
-  bool tryOpen(Time now);
+  bool tryOpen();
   void lose();
 
   OutputMaker make_;
+  Clock clock_;
   std::function<void()> changed_;
   std::function<void(const std::string&)> warn_;
   std::map<SoundId, std::shared_ptr<const WaveSound>> sounds_;

@@ -18,13 +18,19 @@ class AudioOutput {
  public:
   using Time = std::chrono::steady_clock::time_point;
 
+  enum class Opened {
+    Yes,
+    NoDevice,  // none there, or one that refused: another output may do
+    NoAnswer,  // a sound server is there but did not answer in time: try it later
+  };
+
   virtual ~AudioOutput() = default;
 
-  // Opens the output and readies it to play; false when there is none. May
-  // wait for a sound server, a few seconds at most.
-  virtual bool open() = 0;
+  // Opens the output and readies it to play. Waits for a sound server a few
+  // seconds at most.
+  virtual Opened open() = 0;
   // Puts a sound's samples on the output; false when it cannot take them.
-  virtual bool hold(SoundId id, const WaveSound& sound) = 0;
+  virtual bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) = 0;
   virtual void drop(SoundId id) = 0;
   // Starts one event's sounds together from their beginnings, or skips them
   // when they would be late (SoundStart::late), and tells the sound log which;
@@ -37,11 +43,11 @@ class AudioOutput {
   // Rests while all is quiet: nothing is mixed, nothing asks the sound server
   // anything, and the server may suspend its output. The next start wakes it.
   virtual void rest() = 0;
-  // The output went away with its sound server or device. An output that is
-  // told so calls its `changed` hook; one that is not says so when asked.
+  // The output went away with its sound server or device.
   virtual bool lost() = 0;
-  // Whether lost() is worth asking from time to time while the output plays.
-  virtual bool needsLooking() const = 0;
+  // The output calls its `changed` hook as soon as it is lost; one that does
+  // not is asked from time to time while it plays.
+  virtual bool tellsWhenLost() const = 0;
 };
 
 // Makes the outputs the program may use, in the order to try them; `changed`

@@ -123,9 +123,9 @@ void AudioThread::startOpening() {
 void AudioThread::run() {
   std::optional<AudioEngine> engine;
   engine.emplace(
-      outputs_, [this] { changed(); },
+      outputs_, [] { return Clock::now(); }, [this] { changed(); },
       [](const std::string& message) { qCWarning(soundLog, "%s", message.c_str()); });
-  engine->open(Clock::now());
+  engine->open();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     const auto due = [this] { return closing_ || changed_ || !requests_.empty(); };
@@ -149,7 +149,7 @@ void AudioThread::run() {
           for (SoundId id : request.released) engine->drop(id);
           break;
         case Request::Kind::Play:
-          engine->play(request.start, Clock::now());
+          engine->play(request.start);
           break;
       }
       // Closing asked meanwhile wins over the rest: nothing more may wait on a
@@ -157,7 +157,10 @@ void AudioThread::run() {
       const std::lock_guard<std::mutex> closing(mutex_);
       if (closing_) break;
     }
-    engine->look(Clock::now());
+    lock.lock();
+    if (closing_) break;
+    lock.unlock();
+    engine->look();
     lock.lock();
   }
   lock.unlock();

@@ -3,12 +3,32 @@
 
 namespace trinero {
 
+// The context current on the calling thread for one call, and no longer: the
+// audio thread and the sound server's client thread both call in, and a
+// thread that ends must not leave the context current.
+class Mixer::Current {
+ public:
+  explicit Current(const Mixer& mixer) : al_(mixer.al_) {
+    if (al_.alcSetThreadContext) {
+      al_.alcSetThreadContext(mixer.context_);
+    } else {
+      al_.alcMakeContextCurrent(mixer.context_);
+    }
+  }
+  ~Current() {
+    if (al_.alcSetThreadContext) al_.alcSetThreadContext(nullptr);
+  }
+  Current(const Current&) = delete;
+  Current& operator=(const Current&) = delete;
+
+ private:
+  const OpenAl& al_;
+};
+
 std::unique_ptr<Mixer> Mixer::make(const OpenAl& al, ALCdevice* device, const ALCint* attributes) {
   ALCcontext* context = al.alcCreateContext(device, attributes);
   if (!context) return nullptr;
-  std::unique_ptr<Mixer> mixer(new Mixer(al, device, context));
-  mixer->current();
-  return mixer;
+  return std::unique_ptr<Mixer>(new Mixer(al, device, context));
 }
 
 Mixer::Mixer(const OpenAl& al, ALCdevice* device, ALCcontext* context)
@@ -16,31 +36,21 @@ Mixer::Mixer(const OpenAl& al, ALCdevice* device, ALCcontext* context)
 
 Mixer::~Mixer() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  current();
-  for (auto& [id, slot] : slots_) {
-    al_.alDeleteSources(1, &slot.source);
-    al_.alDeleteBuffers(1, &slot.buffer);
+  {
+    const Current current(*this);
+    for (auto& [id, slot] : slots_) {
+      al_.alDeleteSources(1, &slot.source);
+      al_.alDeleteBuffers(1, &slot.buffer);
+    }
   }
-  if (al_.alcSetThreadContext) {
-    al_.alcSetThreadContext(nullptr);
-  } else {
-    al_.alcMakeContextCurrent(nullptr);
-  }
+  if (!al_.alcSetThreadContext) al_.alcMakeContextCurrent(nullptr);
   al_.alcDestroyContext(context_);
-}
-
-void Mixer::current() const {
-  if (al_.alcSetThreadContext) {
-    al_.alcSetThreadContext(context_);
-  } else {
-    al_.alcMakeContextCurrent(context_);
-  }
 }
 
 bool Mixer::hold(SoundId id, const WaveSound& sound) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (slots_.count(id)) return true;
-  current();
+  const Current current(*this);
   const bool stereo = sound.channels == 2;
   const ALenum format = sound.bitsPerSample == 16 ? (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16)
                                                   : (stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8);
@@ -64,7 +74,7 @@ void Mixer::drop(SoundId id) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const auto found = slots_.find(id);
   if (found == slots_.end()) return;
-  current();
+  const Current current(*this);
   al_.alDeleteSources(1, &found->second.source);
   al_.alDeleteBuffers(1, &found->second.buffer);
   slots_.erase(found);
@@ -86,7 +96,7 @@ std::vector<SoundId> Mixer::startTogether(const std::vector<SoundId>& ids) {
     sources.push_back(found->second.source);
   }
   if (sources.empty()) return started;
-  current();
+  const Current current(*this);
   // Rewound first: a sound still playing starts again from its beginning.
   const auto count = static_cast<ALsizei>(sources.size());
   al_.alSourceRewindv(count, sources.data());
@@ -96,7 +106,7 @@ std::vector<SoundId> Mixer::startTogether(const std::vector<SoundId>& ids) {
 
 bool Mixer::playing() const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  current();
+  const Current current(*this);
   for (const auto& [id, slot] : slots_) {
     ALint state = AL_STOPPED;
     al_.alGetSourcei(slot.source, AL_SOURCE_STATE, &state);

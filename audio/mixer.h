@@ -45,10 +45,8 @@ class Mixer {
     ALuint buffer = 0;
     ALuint source = 0;
   };
+  class Current;
   Mixer(const OpenAl& al, ALCdevice* device, ALCcontext* context);
-  // Every call is made with the context current on the calling thread: the
-  // audio thread's and the sound server's client thread both call in.
-  void current() const;
 
   const OpenAl& al_;
   ALCdevice* device_;

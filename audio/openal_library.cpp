@@ -33,9 +33,6 @@ bool resolveAll(QLibrary& library, OpenAl& al) {
          resolve(library, "alDeleteSources", al.alDeleteSources) &&
          resolve(library, "alSourcei", al.alSourcei) &&
          resolve(library, "alGetSourcei", al.alGetSourcei) &&
-         resolve(library, "alGetBufferi", al.alGetBufferi) &&
-         resolve(library, "alSourceRewind", al.alSourceRewind) &&
-         resolve(library, "alSourcePlay", al.alSourcePlay) &&
          resolve(library, "alSourceRewindv", al.alSourceRewindv) &&
          resolve(library, "alSourcePlayv", al.alSourcePlayv);
 }

@@ -30,9 +30,6 @@ struct OpenAl {
   LPALDELETESOURCES alDeleteSources;
   LPALSOURCEI alSourcei;
   LPALGETSOURCEI alGetSourcei;
-  LPALGETBUFFERI alGetBufferi;
-  LPALSOURCEREWIND alSourceRewind;
-  LPALSOURCEPLAY alSourcePlay;
   LPALSOURCEREWINDV alSourceRewindv;
   LPALSOURCEPLAYV alSourcePlayv;
   // Null where the library lacks ALC_EXT_thread_local_context: the context is

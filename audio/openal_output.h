@@ -4,6 +4,7 @@
 // library's drivers or its buffer themselves.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "audio/audio_output.h"
@@ -17,23 +18,29 @@ class OpenAlOutput : public AudioOutput {
   explicit OpenAlOutput(const OpenAl& al) : al_(al) {}
   ~OpenAlOutput() override;
 
-  bool open() override;
-  bool hold(SoundId id, const WaveSound& sound) override;
+  Opened open() override;
+  bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) override;
   void drop(SoundId id) override;
+  // A rested output opens its device again first; a sound that then comes too
+  // late is skipped.
   void start(const SoundStart& sounds, Time now) override;
   bool playing() const override;
+  // Closes the device: paused, its sound server's client would still ask the
+  // server for the stream's timing every second and a half.
   void rest() override;
   bool lost() override;
-  bool needsLooking() const override { return tellsLoss_; }
+  bool tellsWhenLost() const override { return false; }
 
  private:
+  bool openDevice();
+  void closeDevice();
+
   const OpenAl& al_;
+  std::map<SoundId, std::shared_ptr<const WaveSound>> sounds_;  // held again on reopening
   ALCdevice* device_ = nullptr;
   std::unique_ptr<Mixer> mixer_;
-  LPALCDEVICEPAUSESOFT pause_ = nullptr;  // null where the device cannot rest
-  LPALCDEVICERESUMESOFT resume_ = nullptr;
   bool tellsLoss_ = false;  // the device says when it is lost
-  bool resting_ = false;
+  bool reopenFailed_ = false;
 };
 
 }  // namespace trinero

@@ -55,11 +55,10 @@ QStringList configFiles() {
 }  // namespace
 
 OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
-                       const OpenAlChoices& files, bool latencyVariable) {
+                       const OpenAlChoices& files) {
   OutputPlan plan;
   const std::optional<std::string>& drivers = driversVariable ? driversVariable : files.drivers;
   plan.ownStream = !files.bufferSize && (!drivers || pulseComesFirst(*drivers));
-  plan.playersLatency = latencyVariable;
   return plan;
 }
 
@@ -74,7 +73,7 @@ OutputPlan playersOutputPlan() {
   }
   std::optional<std::string> drivers = variable("ALSOFT_DRIVERS");
   if (drivers && drivers->empty()) drivers.reset();
-  return planOutputs(drivers, choices, !qEnvironmentVariableIsEmpty("PULSE_LATENCY_MSEC"));
+  return planOutputs(drivers, choices);
 }
 
 OutputMaker programOutputs() {
@@ -86,8 +85,7 @@ OutputMaker programOutputs() {
 #if TRINERO_PULSE
     if (plan->ownStream) {
       if (const PulseLibrary* pulse = loadPulseLibrary()) {
-        outputs.push_back(
-            std::make_unique<PulseOutput>(*pulse, *al, std::move(changed), plan->playersLatency));
+        outputs.push_back(std::make_unique<PulseOutput>(*pulse, *al, std::move(changed)));
       }
     }
 #else

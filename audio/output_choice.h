@@ -14,15 +14,14 @@
 namespace trinero {
 
 struct OutputPlan {
-  bool ownStream = true;        // the game's own stream comes first
-  bool playersLatency = false;  // the player set the sound server's latency
+  bool ownStream = true;  // the game's own stream comes first
 };
 
 // From what the player set: ALSOFT_DRIVERS (which wins over the files, as in
-// the library), their OpenAL Soft configuration files, and whether
-// PULSE_LATENCY_MSEC is set.
+// the library) and their OpenAL Soft configuration files. A player's
+// PULSE_LATENCY_MSEC needs no plan: libpulse applies it to the game's stream.
 OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
-                       const OpenAlChoices& files, bool latencyVariable);
+                       const OpenAlChoices& files);
 
 // The same from this process's environment and the configuration files OpenAL
 // Soft reads, in its order; read once, on the audio thread.

@@ -1,8 +1,8 @@
 // pulse_output.h: the game's sound as a stream of its own on the desktop's
 // sound server (PulseAudio, or PipeWire's pulse server), mixed by OpenAL Soft
-// on the server's request. The game keeps only a few milliseconds queued, so
-// a card's sound follows its click as closely as the server allows; while all
-// is quiet the stream is corked and emptied, so neither the game nor the
+// whenever the server asks for frames. A card's sound goes where the server
+// plays next, so it follows its click as closely as the server allows; while
+// all is quiet the stream is corked and emptied, so neither the game nor the
 // server does anything on its behalf until the next sound.
 #pragma once
 
@@ -21,53 +21,60 @@
 
 namespace trinero {
 
-// How much the game keeps queued on the server while it plays: the bound on
-// what a click waits behind, and its margin against a late refill on a busy
-// machine.
+// How much the game asks the server to keep queued while a sound plays: the
+// bound on what a sound started over another waits behind, and the margin
+// against a late refill on a busy machine. The server grants what its own
+// steps need, which may be more (PipeWire's on a virtual machine); a player's
+// PULSE_LATENCY_MSEC sets it in the game's stead.
 inline constexpr std::chrono::milliseconds kQueued{10};
-// How long opening waits for a sound server that does not answer.
+// How long opening waits, in all, for a sound server that does not answer.
 inline constexpr std::chrono::seconds kServerAnswer{2};
 
 class PulseOutput : public AudioOutput {
  public:
-  // `playersLatency`: the player set the server's latency themselves
-  // (PULSE_LATENCY_MSEC): the game then queues all the server grants.
-  PulseOutput(const PulseLibrary& pulse, const OpenAl& al, std::function<void()> changed,
-              bool playersLatency);
+  PulseOutput(const PulseLibrary& pulse, const OpenAl& al, std::function<void()> changed);
+  // Closes the stream; sounds still waiting for the server are logged skipped.
   ~PulseOutput() override;
 
-  bool open() override;
-  bool hold(SoundId id, const WaveSound& sound) override;
+  Opened open() override;
+  bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) override;
   void drop(SoundId id) override;
   void start(const SoundStart& sounds, Time now) override;
   bool playing() const override;
   void rest() override;
   bool lost() override { return lost_; }
-  bool needsLooking() const override { return false; }
+  bool tellsWhenLost() const override { return true; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // libpulse's callbacks, on its client thread with the loop's lock held.
   static void contextChanged(pa_context* context, void* self);
   static void streamChanged(pa_stream* stream, void* self);
   static void serverInfo(pa_context* context, const pa_server_info* info, void* self);
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
-  void ask(pa_operation* operation);
-  static void writable(pa_stream* stream, std::size_t bytes, void* self);
-  static void awake(pa_stream* stream, int success, void* self);
-  static void gaveUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
-                     void* self);
+  static void framesAsked(pa_stream* stream, std::size_t bytes, void* self);
+  static void bufferChanged(pa_stream* stream, void* self);
+  static void emptied(pa_stream* stream, int success, void* self);
+  static void outOfTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
+                        void* self);
 
-  // The rest run on the server's client thread, or with its lock held.
-  bool openLocked();
-  bool waitFor(const std::function<bool()>& done);
+  // The rest that touch the stream run with the loop's lock held.
+  Opened connect();
+  bool makeMixer();
+  Opened connectStream();
+  bool waitUntil(const std::function<bool()>& done);
+  bool waitFor(pa_operation* operation);
   void lose();
-  void fill(std::size_t writableBytes);
-  void startWaiting();
-  bool playing(std::chrono::steady_clock::time_point now) const;
+  bool streamReady() const;
+  void fill(std::size_t bytes);
+  void startAskedSounds();
+  void skipAskedSounds();
+  bool playing(Clock::time_point now) const;
 
   const PulseLibrary& pulse_;
   const OpenAl& al_;
   std::function<void()> changed_;
-  const bool playersLatency_;
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
@@ -77,18 +84,20 @@ class PulseOutput : public AudioOutput {
   unsigned rate_ = 0;
   std::string sink_;  // the server's default output
   std::size_t frameBytes_ = 0;
-  std::size_t queuedBytes_ = 0;  // what the game keeps queued
-  bool gaveUp_ = false;
+  pa_usec_t deadline_ = 0;  // of the whole opening, on libpulse's clock
+  bool outOfTime_ = false;
   std::atomic<bool> resting_{true};  // corked; the stream starts so
-  bool waking_ = false;  // emptied or uncorked, and the server has not said so yet
-  bool fromPlaying_ = false;  // the next frames go where the server plays next
+  bool waitingForServer_ = false;    // emptied or uncorked, and not yet told so
+  bool fromPlayingPoint_ = false;    // the next frames go where the server plays next
+  std::size_t largestAsk_ = 0;       // the most the server asked for at once while playing
   std::atomic<bool> lost_{false};
 
-  mutable std::mutex mutex_;         // guards the rest
-  std::vector<SoundStart> waiting_;  // to start with the next frames mixed
-  // When the last frames that held a sound went out: until they have played,
-  // the stream must not be emptied.
-  std::chrono::steady_clock::time_point lastSoundMixed_{};
+  mutable std::mutex mutex_;       // guards the rest
+  std::vector<SoundStart> asked_;  // to start with the next frames mixed
+  // How long frames just mixed take to be heard: what the server keeps queued,
+  // and a margin; until then the stream must not be emptied.
+  Clock::duration drained_ = std::chrono::milliseconds(100);
+  Clock::time_point lastSoundMixed_{};
 };
 
 }  // namespace trinero

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/sound_start.h"
-
 namespace trinero {
 
 Q_LOGGING_CATEGORY(soundLog, "trinero.sound", QtWarningMsg)
@@ -28,10 +26,6 @@ void printSoundLogPlainly(QtMsgType type, const QMessageLogContext& context,
   std::fflush(stderr);
 }
 
-double steadySeconds(SoundStart::Time at) {
-  return std::chrono::duration<double>(at.time_since_epoch()).count();
-}
-
 }  // namespace
 
 void setUpSoundLog() {
@@ -39,18 +33,6 @@ void setUpSoundLog() {
     QLoggingCategory::setFilterRules(QStringLiteral("trinero.sound.info=true"));
   }
   if (!otherMessages) otherMessages = qInstallMessageHandler(printSoundLogPlainly);
-}
-
-void SoundStart::tell(const char* what, Time at) const {
-  for (const Sound& sound : sounds) tell(sound, what, at);
-}
-
-void SoundStart::tell(const Sound& sound, const char* what, Time at) const {
-  // Past the category's own check: whether to log was settled when the sounds
-  // were asked for.
-  if (!logged) return;
-  QMessageLogger(nullptr, 0, nullptr, soundLog().categoryName())
-      .info("%s %s %.6f", sound.name.c_str(), what, steadySeconds(at));
 }
 
 }  // namespace trinero

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace trinero {
 
@@ -68,19 +69,32 @@ OpenAlChoices readOpenAlConfig(std::string_view text, OpenAlChoices earlier) {
 }
 
 bool pulseComesFirst(std::string_view drivers) {
-  bool pulseExcluded = false;
-  while (!drivers.empty()) {
+  // The library's drivers; its own list puts pulse first of those a desktop
+  // has (jack, before it, only plays where a JACK server already runs).
+  static constexpr std::string_view kDrivers[] = {
+      "jack",   "pulse",  "alsa",  "core", "oss",    "solaris", "sndio", "qsa",
+      "wasapi", "dsound", "winmm", "port", "opensl", "sdl2",    "null",  "wave"};
+  const auto known = [](std::string_view name) {
+    return std::find(std::begin(kDrivers), std::end(kDrivers), name) != std::end(kDrivers);
+  };
+  if (trimmed(drivers).empty()) return true;
+  bool pulseTakenOut = false;
+  bool keepsOnlyTheNamed = false;
+  while (true) {
     const std::size_t comma = drivers.find(',');
     std::string_view name = trimmed(drivers.substr(0, comma));
-    drivers.remove_prefix(comma == std::string_view::npos ? drivers.size() : comma + 1);
-    if (name.empty()) continue;
-    if (name.front() == '-') {
-      pulseExcluded = pulseExcluded || sameWord(trimmed(name.substr(1)), "pulse");
-      continue;
+    const bool takenOut = !name.empty() && name.front() == '-';
+    if (takenOut) name = trimmed(name.substr(1));
+    keepsOnlyTheNamed = !name.empty();
+    if (takenOut) {
+      pulseTakenOut = pulseTakenOut || name == "pulse";
+    } else if (known(name)) {
+      return name == "pulse";
     }
-    return sameWord(name, "pulse");
+    if (comma == std::string_view::npos) break;
+    drivers.remove_prefix(comma + 1);
   }
-  return !pulseExcluded;
+  return !keepsOnlyTheNamed && !pulseTakenOut;
 }
 
 }  // namespace trinero

@@ -22,9 +22,11 @@ struct OpenAlChoices {
 // comment, keys and the section name "general" in any case.
 OpenAlChoices readOpenAlConfig(std::string_view text, OpenAlChoices earlier = {});
 
-// Whether OpenAL Soft, given this drivers list ("pulse,alsa", "-jack", ...),
-// tries PulseAudio before any other driver: an empty list, or one whose first
-// named driver is pulse, or one that only excludes drivers and not pulse.
+// Whether OpenAL Soft, given this drivers list ("pulse,alsa", "-jack,", ...),
+// tries PulseAudio before any other driver, reading the list as the library
+// does: names as they are spelt, a name after "-" taken out of the list, the
+// names given moved to its front in their order, an unknown name passed over,
+// and a list that does not end in a comma keeping only the drivers it names.
 bool pulseComesFirst(std::string_view drivers);
 
 }  // namespace trinero

@@ -19,10 +19,11 @@ namespace trinero::testing {
 struct OutputRecord {
   mutable std::mutex mutex;
   // Set by the test.
-  bool opens = true;
+  AudioOutput::Opened opens = AudioOutput::Opened::Yes;
+  std::function<void()> openTakes;  // what opening does to the time, say
   bool playing = false;
   int lost = 0;  // the output opened as this one (the first is 1) is lost
-  bool needsLooking = false;
+  bool tellsWhenLost = true;
   bool slowToOpen = false;  // opening waits until the test lets it through
   std::condition_variable letThrough;
   // Recorded.
@@ -32,7 +33,8 @@ struct OutputRecord {
   int lookedAt = 0;                     // asked whether it is lost
   std::map<SoundId, std::size_t> held;  // by the output open now: sample bytes
   std::vector<std::pair<std::vector<std::string>, AudioOutput::Time>> starts;  // names, moment
-  std::vector<std::function<void()>> changed;  // each output's hook for news
+  std::function<void()> changed;  // the latest outputs' hook for news
+  int tried = 0;                  // outputs asked to open
 
   template <typename Change>
   void set(Change change) {
@@ -58,16 +60,18 @@ class FakeOutput : public AudioOutput {
     if (open_) record_.set([](OutputRecord& r) { r.held.clear(); });
   }
 
-  bool open() override {
+  Opened open() override {
     std::unique_lock<std::mutex> lock(record_.mutex);
     record_.letThrough.wait(lock, [this] { return !record_.slowToOpen; });
-    open_ = record_.opens;
+    ++record_.tried;
+    if (record_.openTakes) record_.openTakes();
+    open_ = record_.opens == Opened::Yes;
     record_.opened += open_;
     if (open_) number_ = record_.opened;
-    return open_;
+    return record_.opens;
   }
-  bool hold(SoundId id, const WaveSound& sound) override {
-    record_.set([&](OutputRecord& r) { r.held[id] = sound.samples.size(); });
+  bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) override {
+    record_.set([&](OutputRecord& r) { r.held[id] = sound->samples.size(); });
     return true;
   }
   void drop(SoundId id) override {
@@ -95,8 +99,8 @@ class FakeOutput : public AudioOutput {
     ++record_.lookedAt;
     return record_.lost == number_;
   }
-  bool needsLooking() const override {
-    return record_.get([](const OutputRecord& r) { return r.needsLooking; });
+  bool tellsWhenLost() const override {
+    return record_.get([](const OutputRecord& r) { return r.tellsWhenLost; });
   }
 
  private:
@@ -105,15 +109,16 @@ class FakeOutput : public AudioOutput {
   int number_ = 0;  // in the order opened
 };
 
-// Makes one fake output per try, all recording into `record`.
-inline OutputMaker fakeOutputs(OutputRecord& record) {
-  return [&record](std::function<void()> changed) {
+// Makes `count` fake outputs per try, to be tried in turn, all recording into
+// `record`; `changed` is each output's hook for news.
+inline OutputMaker fakeOutputs(OutputRecord& record, int count = 1) {
+  return [&record, count](std::function<void()> changed) {
     record.set([&](OutputRecord& r) {
       ++r.made;
-      r.changed.push_back(changed);
+      r.changed = changed;
     });
     std::vector<std::unique_ptr<AudioOutput>> outputs;
-    outputs.push_back(std::make_unique<FakeOutput>(record));
+    for (int i = 0; i < count; ++i) outputs.push_back(std::make_unique<FakeOutput>(record));
     return outputs;
   };
 }

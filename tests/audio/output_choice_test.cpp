@@ -18,9 +18,7 @@ struct PlanCase {
   const char* name;
   std::optional<std::string> driversVariable;
   const char* files;  // the configuration files' text, read in turn
-  bool latencyVariable;
   bool ownStream;
-  bool playersLatency;
 };
 
 std::ostream& operator<<(std::ostream& out, const PlanCase& c) {
@@ -31,26 +29,22 @@ class OutputPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(OutputPlanTable, FollowsThePlayersSettings) {
   const PlanCase& c = GetParam();
-  const OutputPlan plan =
-      planOutputs(c.driversVariable, readOpenAlConfig(c.files), c.latencyVariable);
-  EXPECT_EQ(plan.ownStream, c.ownStream);
-  EXPECT_EQ(plan.playersLatency, c.playersLatency);
+  EXPECT_EQ(planOutputs(c.driversVariable, readOpenAlConfig(c.files)).ownStream, c.ownStream);
 }
 
 const PlanCase kPlans[] = {
-    {"NothingSet", std::nullopt, "", false, true, false},
-    {"PulseChosen", "pulse", "", false, true, false},
-    {"AlsaChosen", "alsa", "", false, false, false},
-    {"NullChosen", "null", "", false, false, false},
-    {"PulseExcluded", "-pulse", "", false, false, false},
-    {"AnotherExcluded", "-jack", "", false, true, false},
-    {"AlsaInTheFiles", std::nullopt, "drivers = alsa\n", false, false, false},
-    {"VariableWinsOverTheFiles", "pulse", "drivers = alsa\n", false, true, false},
-    {"VariableWinsAgainstPulse", "oss", "drivers = pulse\n", false, false, false},
-    {"BufferChosen", std::nullopt, "period_size = 256\n", false, false, false},
-    {"BufferChosenWithPulse", "pulse", "periods = 2\n", false, false, false},
-    {"OtherSectionsDoNotCount", std::nullopt, "[alsa]\nperiod_size = 256\n", false, true, false},
-    {"LatencySet", std::nullopt, "", true, true, true},
+    {"NothingSet", std::nullopt, "", true},
+    {"PulseChosen", "pulse", "", true},
+    {"AlsaChosen", "alsa", "", false},
+    {"NullChosen", "null", "", false},
+    {"PulseExcluded", "-pulse,", "", false},
+    {"AnotherExcluded", "-jack,", "", true},
+    {"AlsaInTheFiles", std::nullopt, "drivers = alsa\n", false},
+    {"VariableWinsOverTheFiles", "pulse", "drivers = alsa\n", true},
+    {"VariableWinsAgainstPulse", "oss", "drivers = pulse\n", false},
+    {"BufferChosen", std::nullopt, "period_size = 256\n", false},
+    {"BufferChosenWithPulse", "pulse", "periods = 2\n", false},
+    {"OtherSectionsDoNotCount", std::nullopt, "[alsa]\nperiod_size = 256\n", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, OutputPlanTable, ::testing::ValuesIn(kPlans),

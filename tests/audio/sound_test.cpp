@@ -37,12 +37,14 @@ struct SoundFile {
   const QString path = folder.filePath(QStringLiteral("sound.wav"));
 };
 
+// A second of sound: long enough to be still playing when a busy machine
+// looks.
 trinero::WaveSound someSound() {
   trinero::WaveSound sound;
   sound.channels = 1;
   sound.sampleRate = 8000;
   sound.bitsPerSample = 16;
-  sound.samples.assign(1600, 0);
+  sound.samples.assign(16000, 0);
   return sound;
 }
 
@@ -70,6 +72,7 @@ class SoundTest : public QObject {
   void windowsInTurnShareTheAudioThread();
   void soundLogShowsEachStart();
   void closedPlayerPlaysNothing();
+  void outputsNewsWakesTheThread();
   void openAlDeviceStartsOrSkipsAndRests();
 };
 
@@ -187,15 +190,29 @@ void SoundTest::closedPlayerPlaysNothing() {
   QCOMPARE(record.get([](const OutputRecord& r) { return r.made; }), 0);  // not even started
 }
 
+// An output that is lost tells the thread, which opens another at once,
+// without waiting for a sound or for time.
+void SoundTest::outputsNewsWakesTheThread() {
+  OutputRecord record;
+  AudioThread audio(trinero::testing::fakeOutputs(record));
+  audio.startOpening();
+  QTRY_COMPARE(record.get([](const OutputRecord& r) { return r.opened; }), 1);
+  const std::function<void()> changed = record.get([](const OutputRecord& r) { return r.changed; });
+  record.set([](OutputRecord& r) { r.lost = 1; });
+  changed();
+  QTRY_COMPARE(record.get([](const OutputRecord& r) { return r.opened; }), 2);
+}
+
 // OpenAL Soft's own device (here its null driver): a sound on time starts, one
-// asked too long ago is skipped, and a rested device wakes for the next.
+// asked too long ago is skipped, and a device closed while resting opens again
+// for the next sound.
 void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   const trinero::OpenAl* al = trinero::loadOpenAl(false);
   QVERIFY2(al, "OpenAL Soft is needed (libopenal1)");
   trinero::OpenAlOutput device(*al);
-  QVERIFY(device.open());
+  QVERIFY(device.open() == trinero::AudioOutput::Opened::Yes);
   QVERIFY(!device.lost());
-  QVERIFY(device.hold(SoundId{0}, someSound()));
+  QVERIFY(device.hold(SoundId{0}, std::make_shared<const trinero::WaveSound>(someSound())));
   const SoundLogCapture log;
   const auto at = [](Clock::time_point asked) {
     SoundStart start;
@@ -208,12 +225,14 @@ void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   QVERIFY(device.playing());
   device.start(at(Clock::now() - trinero::kLateSound - std::chrono::milliseconds(1)), Clock::now());
   device.rest();
+  QVERIFY(!device.playing());
+  QVERIFY(!device.lost());
   device.start(at(Clock::now()), Clock::now());
   QVERIFY(device.playing());
   QStringList what;
   for (const QString& message : log.messages()) what << kLine.match(message).captured(2);
   QCOMPARE(what, (QStringList{"started", "skipped", "started"}));
-  QTRY_VERIFY(!device.playing());  // a fifth of a second
+  QTRY_VERIFY_WITH_TIMEOUT(!device.playing(), 10000);  // a second
 }
 
 QTEST_GUILESS_MAIN(SoundTest)
