@@ -250,9 +250,10 @@ void PulseOutput::start(const SoundStart& sounds, Time) {
   // The sounds go out with the first frames mixed after them. A stream that
   // holds only silence is emptied first, and a resting one uncorked, so that
   // they are the next thing the server plays; the frames follow once the
-  // server says it has done that, so a server that stopped answering gets
-  // nothing it would play late. Behind a sound still playing, they wait for
-  // the server to ask for more.
+  // server says it has done that. Behind a sound still playing, they wait for
+  // the server to ask for more. Either way nothing is written but when the
+  // server answers or asks: one that stopped doing so is given nothing it
+  // would play late.
   pulse_.threaded_mainloop_lock(loop_);
   const bool wasResting = resting_.exchange(false);
   if (!streamReady()) {
@@ -273,7 +274,6 @@ void PulseOutput::start(const SoundStart& sounds, Time) {
   } else if (wasResting) {
     lose();  // the server would not take the stream's uncorking
   }
-  fill(pulse_.stream_writable_size(stream_));
   pulse_.threaded_mainloop_unlock(loop_);
   if (lost_) skipAskedSounds();
 }

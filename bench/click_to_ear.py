@@ -17,8 +17,11 @@ import subprocess
 import time
 
 import harness
-from sound_harness import (RATE, Presser, SoundServer, TimedRecorder, game_env, onsets,
-                           private_env, template)
+from game_sound import game_env
+from heard_sounds import onsets, template
+from recordings import TimedRecorder
+from sound_servers import RATE, SoundServer, private_env
+from xtest import Presser
 
 # Gaps between the clicks, in seconds: the game's two cards of a miss, then the
 # next miss after the turn-back; the minimal program's click between the game's.

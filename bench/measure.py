@@ -21,7 +21,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import click_to_ear  # noqa: E402  beside this file
 import harness  # noqa: E402  the end-to-end tests' session and window
-import sound_harness  # noqa: E402  the sound servers of the hearing test
+import sound_servers  # noqa: E402  the sound servers of the hearing test
 RUNS = 11
 CLICKS = 24  # of each program, in each state, through each server
 NAMES = {"pulseaudio": "PulseAudio", "pipewire": "PipeWire"}
@@ -65,7 +65,7 @@ def idle_cost(program, seconds=10.0):
     """The game waiting on a person's turn with no sound device at all: no
     sound server, and ALSA asked for a card no machine has."""
     with harness.Session("trinero-bench-idle-", told=()) as session:
-        env = dict(sound_harness.private_env(session), ALSA_CARD="trinero-no-such-card")
+        env = dict(sound_servers.private_env(session), ALSA_CARD="trinero-no-such-card")
         game = session.processes.start([program], cwd=ROOT, env=env)
         time.sleep(3.0)  # start-up and the sound backend settle first
         return cpu_ms([game.pid], seconds)[0]
@@ -75,20 +75,20 @@ def idle_cost_with_server(program, server, seconds=10.0):
     """The game and a sound server of its own, once the game's sounds have ended
     and the server's sink has suspended: (game ms, server ms, sink suspended)."""
     with harness.Session("trinero-bench-idle-", told=()) as session:
-        env = sound_harness.private_env(session)
+        env = sound_servers.private_env(session)
         session.start_display(env)
-        sound = sound_harness.SoundServer(session, env, server, suspend_after=1)
+        sound = sound_servers.SoundServer(session, env, server, suspend_after=1)
         sound.start()
         game = session.processes.start([program], cwd=ROOT, env=dict(env, ALSOFT_DRIVERS="pulse"))
         window = harness.Window(env)
         time.sleep(2.0)  # the audio output opens after the first frame
         window.xdotool(*(window.click(0) + ["sleep", 0.5] + window.click(1)))
         deadline = time.monotonic() + 20
-        while not sound_harness.sink_suspended(env) and time.monotonic() < deadline:
+        while not sound_servers.sink_suspended(env) and time.monotonic() < deadline:
             time.sleep(0.1)
         time.sleep(0.5)
         costs = cpu_ms([game.pid] + sound.pids(), seconds)
-        return costs[0], sum(costs[1:]), sound_harness.sink_suspended(env)
+        return costs[0], sum(costs[1:]), sound_servers.sink_suspended(env)
 
 
 def main():
@@ -110,12 +110,12 @@ def main():
     g_kb, f_kb = statistics.median(game_kb), statistics.median(floor_kb)
 
     idle_ms = idle_cost(game)
-    idle = {server: idle_cost_with_server(game, server) for server in sound_harness.SERVERS}
+    idle = {server: idle_cost_with_server(game, server) for server in sound_servers.SERVERS}
     # Through each server, awake and rested: {(server, state): (found, missed)}.
     minimal = os.path.join(build, "bench", "minimal_sound")
     date = os.path.join(ROOT, "date")
     ears = {(server, state): click_to_ear.measure(game, minimal, date, server, state, CLICKS)
-            for server in sound_harness.SERVERS for state in ("awake", "rested")}
+            for server in sound_servers.SERVERS for state in ("awake", "rested")}
 
     rhythm = subprocess.run([os.path.join(build, "bench", "rhythm")], cwd=ROOT, capture_output=True,
                             text=True, timeout=120).stdout.split()
@@ -131,7 +131,7 @@ def main():
          "%.2f x" % (g_kb / f_kb), "<= 1.10 x"),
         ("CPU while waiting 10 s on a person's turn", "%.2f ms" % idle_ms, "", "", "<= 10 ms"),
     ]
-    for server in sound_harness.SERVERS:
+    for server in sound_servers.SERVERS:
         served_ms, server_ms, suspended = idle[server]
         rows += [
             ("  the same after sounds, beside %s" % NAMES[server], "%.2f ms" % served_ms, "", "",

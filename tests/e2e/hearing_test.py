@@ -21,10 +21,12 @@ import sys
 import time
 
 import harness
-import sound_harness
+from game_sound import game_env, sound_log
 from harness import GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Window, card_rect, fail, wait_for
-from sound_harness import (RATE, SoundServer, game_env, game_stream_corked, heard_starts, np,
-                           record, sound_log)
+from heard_sounds import fit, heard_starts, np
+from recordings import record
+from sound_servers import (RATE, SoundServer, game_stream_corked, game_stream_present,
+                           need_tools, private_env)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -33,7 +35,7 @@ TICK = 1.0                    # the computer's pace
 # How far a start may stray from its click or tick: as late as the game still
 # starts a sound.
 PACE = harness.fact("kLateSound") / 1000
-LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
+LONG_PAUSE = 3.0              # a player thinking, after the game's output rests
 
 
 def screen(display, x, y, w, h):
@@ -57,7 +59,7 @@ def main():
     server = sys.argv[1]
     program, date = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     busy = "--busy" in sys.argv[4:]
-    sound_harness.need_tools(server)
+    need_tools(server)
     for _ in range(3):
         try:
             with harness.Session("trinero-hearing-") as session:
@@ -69,7 +71,7 @@ def main():
 
 
 def run(session, program, date, kind, busy):
-    env = sound_harness.private_env(session)
+    env = private_env(session)
     display = session.start_display(env)
     SoundServer(session, env, kind).start()
     recording = session.path("recording.raw")
@@ -79,15 +81,15 @@ def run(session, program, date, kind, busy):
             session.processes.start(BUSY)
 
     folder = session.game_folder(date)
-    game = session.start_game(program, game_env(env), folder, watched=True)
+    session.start_game(program, game_env(env), folder, watched=True)
     log = session.path("game.log")
 
     window = Window(env)
     xdotool, click = window.xdotool, window.click
     left, client_top = window.left, window.client_top
-    time.sleep(2.0)  # the window is up, the audio output opened after its first frame
-    if game.poll() is not None:
-        fail("the game ended at start-up")
+    # The window is up; the game's output opens after its first frame.
+    wait_for(lambda: game_stream_present(env), 30, "the game's sound never reached the server",
+             session.processes)
 
     # One chain of input, so its own sleeps set the spacing of the clicks.
     (pair, twin), (miss, other) = KNOWN_PAIR, KNOWN_MISS
@@ -138,8 +140,15 @@ def run(session, program, date, kind, busy):
              session.processes)
     time.sleep(LONG_PAUSE)
     face_down = [p for p in range(20) if p not in taken]
+    clicked = time.monotonic()
     xdotool(*click(face_down[0]))
     plan.append((None, "a card after a long pause", face_down[0]))
+    # Its sound is started within the bound on a late sound of the click.
+    wait_for(lambda: len(started(log)) >= len(plan), 10,
+             "the game did not start the sound of the card after the long pause", session.processes)
+    if started(log)[-1][0] - clicked > PACE:
+        fail("the card after the long pause: started %.0f ms after its click" %
+             ((started(log)[-1][0] - clicked) * 1000))
 
     time.sleep(1.0)
     session.processes.stop_all()
@@ -220,9 +229,10 @@ def check(recording, plan, cp_pairs, starts, sounds):
     # one whole turn-up sound, not two overlapping.
     first, second = up_at[2], up_at[3]
     whole = rest[second:second + len(turn_up)]
-    fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
-    if fit < 0.97:
-        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" % fit)
+    replay = fit(whole, turn_up)
+    if replay < 0.97:
+        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" %
+             replay)
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
@@ -234,7 +244,7 @@ def check(recording, plan, cp_pairs, starts, sounds):
     for i, (at, (_, what, _)) in enumerate(zip(up_at, plan)):
         if i == 2:
             continue
-        whole = sound_harness.fit(rest[at:at + len(turn_up)], turn_up)
+        whole = fit(rest[at:at + len(turn_up)], turn_up)
         if whole < 0.97:
             fail("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole))
     recorded = np.fromfile(recording, dtype="<i2").astype(float)
@@ -244,13 +254,13 @@ def check(recording, plan, cp_pairs, starts, sounds):
         lo, hi = max(0, offset), min(len(segment), offset + len(turn_up))
         part = turn_up[lo - offset:hi - offset]
         segment[lo:hi] -= (segment[lo:hi] @ part / (part @ part)) * part
-        whole = sound_harness.fit(segment, ok)
+        whole = fit(segment, ok)
         if whole < 0.97:
             fail("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole))
-    woken_fit = sound_harness.fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
+    woken_fit = fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
     print("hearing: %d turn-up and %d pair sounds, each whole and at its time; a replay restarts "
           "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %
-          (len(up_at), len(ok_at), fit, woken_fit))
+          (len(up_at), len(ok_at), replay, woken_fit))
 
 
 if __name__ == "__main__":

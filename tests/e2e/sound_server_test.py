@@ -6,18 +6,22 @@
         meanwhile is logged as skipped, never as started, and once the game has
         found the new server every sound is heard again.
     sound_server_test.py frozen SERVER PROGRAM DATE_FOLDER
-        The server is frozen (SIGSTOP) while a sound plays, and again while the
-        game's output rests: 終了 still ends the program at once, exit code 0.
+        The server is frozen (SIGSTOP) while a sound plays, while the game's
+        output rests, and before the game opens it: 終了 still ends the program
+        at once, exit code 0.
     sound_server_test.py late SERVER PROGRAM DATE_FOLDER
-        The server is frozen while the game plays, and while its output rests:
-        a card turned up meanwhile is logged as skipped and never heard, not even
-        once the server answers again; the next card's sound is heard.
+        The server is frozen while a sound plays, while the game's output is
+        awake and while it rests: a card turned up meanwhile is logged as
+        skipped and never heard, not even once the server answers again; the
+        next card's sound is heard.
     sound_server_test.py later SERVER PROGRAM DATE_FOLDER
         The game starts before any sound server: it says once that sound is off,
         keeps looking, and once a server answers every sound is heard.
     sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
         Once the sounds have ended and the output rests, no thread of the game
-        wakes, nor the server on its behalf, and the server's output suspends.
+        wakes, nor the server on its behalf, and the server's output suspends;
+        so too when the player's OpenAL Soft settings have the game play
+        through the library's own device, which then plays again.
     sound_server_test.py no-device none PROGRAM DATE_FOLDER
         No sound server and no ALSA card: the game plays silently and its
         standard error holds its one line that sound is off, and no line of the
@@ -32,10 +36,13 @@ import sys
 import time
 
 import harness
-import sound_harness
+import wakeups
+from game_sound import game_env, sound_log
 from harness import KNOWN_MISS, KNOWN_PAIR, Window, fail, wait_for
-from sound_harness import (SoundServer, game_env, game_stream_corked, game_stream_present,
-                           heard_starts, record, sink_suspended, sound_log)
+from heard_sounds import heard_starts
+from recordings import record
+from sound_servers import (SERVER_PROGRAMS, SoundServer, game_stream_corked, game_stream_present,
+                           need_tools, private_env, sink_suspended)
 
 # The game must be gone this long after 終了 whatever the sound server does: it
 # lets go of the output after half a second, while a game waiting for a frozen
@@ -51,13 +58,19 @@ WATCHED = 5.0
 class Case:
     """A display, a sound server and the game in the session."""
 
-    def __init__(self, session, program, date, kind, start_server=True, **server):
+    def __init__(self, session, program, date, kind, start_server=True, frozen=False,
+                 openal_settings=None, **server):
         self.session = session
-        self.env = sound_harness.private_env(session)
+        self.env = private_env(session)
         session.start_display(self.env)
         self.server = SoundServer(session, self.env, kind, **server)
         if start_server:
             self.server.start()
+        if frozen:
+            self.server.freeze()
+        if openal_settings:
+            with open(os.path.join(self.env["XDG_CONFIG_HOME"], "alsoft.conf"), "w") as f:
+                f.write(openal_settings)
         self.folder = session.game_folder(date)
         self.game = session.start_game(program, game_env(self.env), self.folder)
         self.log = session.path("game.log")
@@ -121,18 +134,22 @@ def restart(session, program, date, kind):
 
 def frozen(session, program, date, kind, moment):
     """While a sound plays: the output is busy when the server stops. While the
-    output rests: a card turned up then must not hold the game either."""
-    case = Case(session, program, date, kind)
-    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    output rests: a card turned up then must not hold the game either. Before
+    the game opens its output: the audio thread itself waits on the server."""
+    case = Case(session, program, date, kind, frozen=moment == "before the output opens")
     if moment == "while a sound plays":
+        wait_for(lambda: game_stream_present(case.env), 20,
+                 "the game's sound never reached the server")
         case.click(KNOWN_PAIR[0])
         case.wait_logged(1, "the game did not start the sound")
         case.server.freeze()
-    else:
+    elif moment == "while the output rests":
         wait_for(lambda: game_stream_corked(case.env), 20, "the game's output did not rest")
         case.server.freeze()
         case.click(KNOWN_PAIR[0])
         time.sleep(0.5)
+    else:
+        case.click(KNOWN_PAIR[0])
     case.window.end()
     asked = time.monotonic()
     while case.game.poll() is None and time.monotonic() - asked < CLOSE_BOUND:
@@ -152,34 +169,43 @@ def late(session, program, date, kind):
     recording = session.path("recording.raw")
     record(session, case.env, recording)
     (first, second), (third, fourth) = KNOWN_MISS, KNOWN_PAIR
-    # While the output plays: a card, then the server freezes, a card, it thaws.
-    case.click(first)
+    # While a sound plays: a card, the server freezes before the sound has
+    # ended, its twin, a pair, whose sounds would start behind it; it thaws.
+    case.click(third)
     case.wait_logged(1, "the game did not start the first sound")
     case.server.freeze()
+    case.click(fourth, apart=0)
+    time.sleep(FROZEN)
+    case.server.thaw()
+    case.wait_logged(3, "the game did not log the pair turned up while the server was frozen")
+    # While the output is awake: a card, the server freezes, a card, it thaws.
+    time.sleep(0.5)
+    case.click(first)
+    case.wait_logged(4, "the game did not start the sound of the card after the thaw")
     time.sleep(0.3)
+    case.server.freeze()
     case.click(second)
     time.sleep(FROZEN)
     case.server.thaw()
-    case.wait_logged(2, "the game did not log the card turned up while the server was frozen")
-    time.sleep(1.5)  # the turn-back
-    case.click(third)
-    case.wait_logged(3, "the game did not log the card after the server answered again")
+    case.wait_logged(5, "the game did not log the card turned up while the server was frozen")
     # While the output rests: the server freezes, a card, it thaws, a card.
     wait_for(lambda: game_stream_corked(case.env), 20, "the game's output did not rest")
     case.server.freeze()
-    case.click(fourth)
+    time.sleep(1.5)  # the turn-back of the miss
+    case.click(first)
     time.sleep(FROZEN)
     case.server.thaw()
-    case.wait_logged(5, "the game did not log the card turned up while the server was frozen")
-    time.sleep(1.5)
-    case.click(KNOWN_MISS[0])
-    case.wait_logged(6, "the game did not log the card after the server answered again")
+    case.wait_logged(6, "the game did not log the card turned up while the server was frozen")
+    time.sleep(0.5)
+    case.click(second)
+    case.wait_logged(7, "the game did not log the card after the server answered again")
     time.sleep(1.0)
     session.processes.stop_all()
 
     logged = case.logged()
-    expected = [("Mpr_turnup", "started"), ("Mpr_turnup", "skipped"), ("Mpr_turnup", "started"),
-                ("Mpr_turnup", "skipped"), ("Mpr_ok", "skipped"), ("Mpr_turnup", "started")]
+    expected = [("Mpr_turnup", "started"), ("Mpr_turnup", "skipped"), ("Mpr_ok", "skipped"),
+                ("Mpr_turnup", "started"), ("Mpr_turnup", "skipped"), ("Mpr_turnup", "skipped"),
+                ("Mpr_turnup", "started")]
     if logged != expected:
         fail("around the frozen server the game logged %s" % logged)
     heard = case.heard(recording)
@@ -219,27 +245,40 @@ def later(session, program, date, kind):
           "sound heard" % kind)
 
 
-def idle(session, program, date, kind):
-    case = Case(session, program, date, kind, suspend_after=1)
+# What the game plays through at rest, and the player's OpenAL Soft settings
+# that have it do so.
+IDLE_OUTPUTS = (("the game's own stream", None),
+                ("OpenAL Soft's own device", "period_size = 1024\n"))
+
+
+def idle(session, program, date, kind, through, settings):
+    case = Case(session, program, date, kind, suspend_after=1, openal_settings=settings)
     wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
     case.click(*KNOWN_MISS)
     case.wait_logged(2, "the game did not start the sounds")
-    wait_for(lambda: game_stream_corked(case.env) and sink_suspended(case.env), 30,
-             "the game's output did not rest, or the server's output did not suspend")
-    woken = sound_harness.woken([case.game.pid] + case.server.pids(), WATCHED)
-    print("idle, %s, in %.0f s: %s" % (kind, WATCHED, ", ".join(
+    # The game's own stream rests corked; the library's device is closed.
+    resting = game_stream_corked if not settings else lambda env: not game_stream_present(env)
+    wait_for(lambda: resting(case.env) and sink_suspended(case.env), 30,
+             "%s: the game's output did not rest, or the server's output did not suspend" % through)
+    woken = wakeups.woken([case.game.pid] + case.server.pids(), WATCHED)
+    print("idle, %s, %s, in %.0f s: %s" % (kind, through, WATCHED, ", ".join(
         "%s %d wake-ups %.2f ms" % (name, *woken[pid]) for name, pid in
-        [("game", case.game.pid)] + list(zip(sound_harness.SERVER_PROGRAMS[kind],
-                                             case.server.pids())))))
+        [("game", case.game.pid)] + list(zip(SERVER_PROGRAMS[kind], case.server.pids())))))
     busy = {pid: w for pid, w in woken.items() if w[0] > 0}
     if busy:
-        fail("while the game waits for a player, these woke: %s" % busy)
+        fail("%s: while the game waits for a player, these woke: %s" % (through, busy))
     if not sink_suspended(case.env):
-        fail("the server's output woke meanwhile")
+        fail("%s: the server's output woke meanwhile" % through)
+    # And the next card is heard: its sound starts.
+    time.sleep(1.0)  # the miss's turn-back is long over
+    case.click(KNOWN_PAIR[0])
+    if case.wait_logged(3, "%s: the game did not log the card after the rest" % through)[-1] != \
+            ("Mpr_turnup", "started"):
+        fail("%s: after the rest the game logged %s" % (through, case.logged()))
 
 
 def no_device(session, program, date, kind):
-    env = sound_harness.private_env(session)
+    env = private_env(session)
     session.start_display(env)
     # No server at the socket, and ALSA asked for a card no machine has: the
     # sound library goes through its drivers and finds no device.
@@ -278,15 +317,20 @@ def no_device(session, program, date, kind):
 
 
 def main():
-    cases = {"restart": restart, "frozen": frozen, "late": late, "later": later, "idle": idle,
-             "no-device": no_device}
+    cases = {"restart": restart, "late": late, "later": later, "no-device": no_device}
     case, kind = sys.argv[1], sys.argv[2]
     program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
-    sound_harness.need_tools(kind)
+    need_tools(kind)
     if case == "frozen":
-        for moment in ("while a sound plays", "while the output rests"):
+        for moment in ("while a sound plays", "while the output rests",
+                       "before the output opens"):
             with harness.Session("trinero-sound-server-") as session:
                 frozen(session, program, date, kind, moment)
+        return
+    if case == "idle":
+        for through, settings in IDLE_OUTPUTS:
+            with harness.Session("trinero-sound-server-") as session:
+                idle(session, program, date, kind, through, settings)
         return
     with harness.Session("trinero-sound-server-") as session:
         cases[case](session, program, date, kind)
