@@ -20,7 +20,7 @@ import harness
 from game_sound import game_env
 from heard_sounds import onsets, template
 from recordings import TimedRecorder
-from sound_servers import RATE, SoundServer, private_env
+from sound_servers import RATE, SoundServer, pactl, private_env
 from xtest import Presser
 
 # Gaps between the clicks, in seconds: the game's two cards of a miss, then the
@@ -60,7 +60,10 @@ def measure(game, minimal, date, server, state, clicks=24):
                                      PULSE_LATENCY_MSEC=MINIMAL_LATENCY_MS))
         button = _minimal_window(env)
         presser = Presser(env["DISPLAY"])
-        time.sleep(2.5)  # both outputs open; the game's after its first frame
+        # Both programs' streams on the server: the game's opens after its
+        # first frame.
+        harness.wait_for(lambda: (pactl(env, "list", "short", "sink-inputs") or "").count("\n") >= 3,
+                         30, "the programs' sound never reached the server")
         first, second = harness.KNOWN_MISS
         presses = []
         for _ in range(clicks // 2):

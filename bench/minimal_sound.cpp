@@ -1,8 +1,9 @@
 // minimal_sound.cpp: the least a program on the game's sound stack does to play
-// a sound on a click: a window with one button, OpenAL Soft opened at start
-// with its defaults, and the WAVE file played from the start on every click,
-// straight from the window's thread. The click-to-ear benchmark measures the
-// game beside it.
+// a sound on a click: a window with one button, OpenAL Soft's own device opened
+// at start with whatever settings the environment gives it, and the WAVE file
+// played from the start on every click, straight from the window's thread. The
+// click-to-ear benchmark measures the game beside it, handing it the game's
+// 10 ms through PULSE_LATENCY_MSEC.
 #include <AL/al.h>
 #include <AL/alc.h>
 
