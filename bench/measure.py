@@ -10,7 +10,6 @@ PipeWire) once the game's sounds have ended, for the game and the server both.
 The click's sound is measured from outside beside a minimal OpenAL Soft program
 (click_to_ear.py), awake and rested, through each sound server.
 """
-import glob
 import os
 import statistics
 import subprocess
@@ -22,6 +21,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import click_to_ear  # noqa: E402  beside this file
 import harness  # noqa: E402  the end-to-end tests' session and window
 import sound_servers  # noqa: E402  the sound servers of the hearing test
+import wakeups  # noqa: E402  a program's threads, woken and busy
 RUNS = 11
 CLICKS = 24  # of each program, in each state, through each server
 NAMES = {"pulseaudio": "PulseAudio", "pipewire": "PipeWire"}
@@ -42,23 +42,11 @@ def first_map(probe, program):
     return float(fields[1]), int(fields[3])
 
 
-def cpu_ns(pid):
-    """CPU time of every thread of a process so far, in ns, from the scheduler."""
-    total = 0
-    for stat in glob.glob("/proc/%d/task/*/schedstat" % pid):
-        try:
-            with open(stat) as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass  # a thread that ended meanwhile
-    return total
-
-
 def cpu_ms(pids, seconds):
-    """CPU time each process spends in `seconds`, in ms."""
-    before = [cpu_ns(pid) for pid in pids]
-    time.sleep(seconds)
-    return [(cpu_ns(pid) - b) / 1e6 for pid, b in zip(pids, before)]
+    """CPU time each process spends in `seconds`, in ms, thread by thread: a
+    thread that ends meanwhile takes its time with it, one that starts counts
+    from nothing."""
+    return [ms for _, ms in (wakeups.woken(pids, seconds)[pid] for pid in pids)]
 
 
 def idle_cost(program, seconds=10.0):
@@ -92,7 +80,7 @@ def idle_cost_with_server(program, server, seconds=10.0):
 
 
 def main():
-    build = sys.argv[1]
+    build = os.path.abspath(sys.argv[1])
     game = os.path.join(build, "ui", "trinero")
     floor = os.path.join(build, "bench", "trinero_floor")
     probe = os.path.join(build, "bench", "first_map")
