@@ -33,11 +33,28 @@ bool resolveAll(QLibrary& library, OpenAl& al) {
          resolve(library, "alDeleteSources", al.alDeleteSources) &&
          resolve(library, "alSourcei", al.alSourcei) &&
          resolve(library, "alGetSourcei", al.alGetSourcei) &&
-         resolve(library, "alGetBufferi", al.alGetBufferi) &&
-         resolve(library, "alSourceRewind", al.alSourceRewind) &&
-         resolve(library, "alSourcePlay", al.alSourcePlay) &&
          resolve(library, "alSourceRewindv", al.alSourceRewindv) &&
          resolve(library, "alSourcePlayv", al.alSourcePlayv);
+}
+
+// A call of an extension, or null where the library lacks the extension.
+template <typename Call>
+void extension(const OpenAl& al, const char* name, const char* call, Call& found) {
+  found = al.alcIsExtensionPresent(nullptr, name)
+              ? reinterpret_cast<Call>(al.alcGetProcAddress(nullptr, call))
+              : nullptr;
+}
+
+void resolveExtensions(OpenAl& al) {
+  extension(al, "ALC_EXT_thread_local_context", "alcSetThreadContext", al.alcSetThreadContext);
+  extension(al, "ALC_SOFT_loopback", "alcLoopbackOpenDeviceSOFT", al.alcLoopbackOpenDeviceSOFT);
+  extension(al, "ALC_SOFT_loopback", "alcIsRenderFormatSupportedSOFT",
+            al.alcIsRenderFormatSupportedSOFT);
+  extension(al, "ALC_SOFT_loopback", "alcRenderSamplesSOFT", al.alcRenderSamplesSOFT);
+  if (!al.alcLoopbackOpenDeviceSOFT || !al.alcIsRenderFormatSupportedSOFT ||
+      !al.alcRenderSamplesSOFT) {
+    al.alcLoopbackOpenDeviceSOFT = nullptr;
+  }
 }
 
 // ALSA prints its errors to standard error unless given a handler; with no
@@ -66,10 +83,7 @@ const OpenAl* load() {
     QLibrary library(QString::fromLatin1(candidate.name), candidate.version);
     // A library that loads stays loaded when `library` goes: Qt unloads only on request.
     if (library.load() && resolveAll(library, al)) {
-      al.alcSetThreadContext = al.alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
-                                   ? reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
-                                         al.alcGetProcAddress(nullptr, "alcSetThreadContext"))
-                                   : nullptr;
+      resolveExtensions(al);
       return &al;
     }
     library.unload();

@@ -1,7 +1,7 @@
-// openal_library.h: OpenAL Soft, loaded when the audio device is first
-// opened rather than when the program starts, so that start-up neither waits
-// for it nor for the sound libraries it brings along. Without it the game
-// plays silently.
+// openal_library.h: OpenAL Soft, the game's mixer, loaded when the sound is
+// first opened rather than when the program starts, so that start-up neither
+// waits for it nor for the sound libraries it brings along. Without it the
+// game plays silently.
 #pragma once
 
 #define AL_NO_PROTOTYPES
@@ -30,14 +30,16 @@ struct OpenAl {
   LPALDELETESOURCES alDeleteSources;
   LPALSOURCEI alSourcei;
   LPALGETSOURCEI alGetSourcei;
-  LPALGETBUFFERI alGetBufferi;
-  LPALSOURCEREWIND alSourceRewind;
-  LPALSOURCEPLAY alSourcePlay;
   LPALSOURCEREWINDV alSourceRewindv;
   LPALSOURCEPLAYV alSourcePlayv;
   // Null where the library lacks ALC_EXT_thread_local_context: the context is
   // then the whole process's.
   PFNALCSETTHREADCONTEXTPROC alcSetThreadContext;
+  // Null where the library lacks ALC_SOFT_loopback: it then mixes only into
+  // its own devices.
+  LPALCLOOPBACKOPENDEVICESOFT alcLoopbackOpenDeviceSOFT;
+  LPALCISRENDERFORMATSUPPORTEDSOFT alcIsRenderFormatSupportedSOFT;
+  LPALCRENDERSAMPLESSOFT alcRenderSamplesSOFT;
 };
 
 // Keeps the sound library's own messages, and those of ALSA below it, off the

@@ -19,8 +19,9 @@ void printSoundLogPlainly(QtMsgType type, const QMessageLogContext& context,
     otherMessages(type, context, message);
     return;
   }
-  // One write per line: the worker's lines never interleave with another's.
-  const QByteArray line = QByteArray(context.category) + ": " + message.toLocal8Bit() + '\n';
+  // One write per line: the audio threads' lines never interleave.
+  const QByteArray prefix = type == QtInfoMsg ? QByteArray(context.category) : "trinero";
+  const QByteArray line = prefix + ": " + message.toLocal8Bit() + '\n';
   std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
   std::fflush(stderr);
 }

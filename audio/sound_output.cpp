@@ -1,9 +1,8 @@
-// sound_output.cpp: a handle onto the audio runtime.
+// sound_output.cpp: a window's sounds on the audio thread.
 #include "audio/sound_output.h"
 
 #include <algorithm>
 
-#include "audio/audio_runtime.h"
 #include "audio/openal_library.h"
 #include "audio/sound_log.h"
 
@@ -14,43 +13,37 @@ void SoundOutput::prepareProcess() {
   setUpSoundLog();
 }
 
-SoundOutput::SoundOutput(QObject* parent) : QObject(parent) {
-  connect(&AudioRuntime::instance().news(), &DeviceNews::opened, this, &SoundOutput::deviceOpened);
-}
+SoundOutput::SoundOutput(AudioThread& audio) : audio_(audio) {}
 
 SoundOutput::~SoundOutput() {
-  AudioRuntime::instance().release(sounds_);
+  audio_.release(sounds_);
 }
 
-SoundOutput::Sound SoundOutput::add(WaveSound sound, std::string name) {
-  const Sound added = AudioRuntime::instance().add(std::move(sound), std::move(name));
+SoundId SoundOutput::add(WaveSound sound, std::string name) {
+  const SoundId added = audio_.add(std::move(sound), std::move(name));
   sounds_.push_back(added);
   return added;
 }
 
 void SoundOutput::startOpening() {
-  AudioRuntime::instance().startOpening();
+  audio_.startOpening();
 }
 
-void SoundOutput::play(Sound sound) {
-  if (holding_ > 0) {
-    if (std::find(waiting_.begin(), waiting_.end(), sound) == waiting_.end()) {
-      waiting_.push_back(sound);
-    }
+void SoundOutput::play(SoundId sound) {
+  if (holding_ == 0) {
+    audio_.play({sound});
     return;
   }
-  AudioRuntime::instance().play({sound});
+  if (std::find(heldBack_.begin(), heldBack_.end(), sound) == heldBack_.end()) {
+    heldBack_.push_back(sound);
+  }
 }
 
-bool SoundOutput::deviceOpen() const {
-  return AudioRuntime::instance().news().open();
-}
-
-void SoundOutput::startWaiting() {
-  if (waiting_.empty()) return;
-  std::vector<Sound> sounds;
-  sounds.swap(waiting_);
-  AudioRuntime::instance().play(std::move(sounds));
+void SoundOutput::startHeldBack() {
+  if (heldBack_.empty()) return;
+  std::vector<SoundId> sounds;
+  sounds.swap(heldBack_);
+  audio_.play(sounds);
 }
 
 }  // namespace trinero

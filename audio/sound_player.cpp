@@ -16,7 +16,7 @@ FileOutcome<WaveProblem> SoundPlayer::open() {
 }
 
 void SoundPlayer::rewindAndPlay() {
-  if (isOpen()) output_.play(sound_);
+  if (sound_) output_.play(*sound_);
 }
 
 }  // namespace trinero

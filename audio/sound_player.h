@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "audio/sound_output.h"
 #include "files/sound_file.h"
@@ -20,18 +21,16 @@ class SoundPlayer : public QObject {
   // device is no problem: it plays silently.
   FileOutcome<WaveProblem> open();
   const QString& path() const { return path_; }
-  bool isOpen() const { return sound_ >= 0; }
+  bool isOpen() const { return sound_.has_value(); }
 
   // Stops the sound if it plays and starts it again from its beginning;
   // returns at once. Does nothing on a player that is not open.
   void rewindAndPlay();
 
  private:
-  friend class SoundOutputProbe;
-
   QString path_;
   SoundOutput& output_;
-  SoundOutput::Sound sound_ = -1;
+  std::optional<SoundId> sound_;
 };
 
 }  // namespace trinero

@@ -9,7 +9,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-wayland libopenal-dev libopenal1
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libopenal-dev libopenal1 libpulse-dev
   libgl-dev libx11-dev libxcb1-dev
   fonts-ipafont-gothic fontconfig
 )
@@ -18,6 +18,7 @@ test_packages=(
   libgtest-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick faketime
   pulseaudio pulseaudio-utils python3-numpy
+  pipewire pipewire-pulse wireplumber pipewire-bin
   dbus at-spi2-core python3-pyatspi
   orca speech-dispatcher openbox weston
   libglib2.0-bin dconf-gsettings-backend dconf-service locales

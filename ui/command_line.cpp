@@ -67,6 +67,11 @@ const char kEnvironment[] =
     "                                      sound started, with its moment.\n"
     "  ALSOFT_LOGLEVEL=3                   Let the sound library say why there is\n"
     "                                      no sound (its messages are off otherwise).\n"
+    "  ALSOFT_DRIVERS=alsa                 Play through OpenAL Soft's own drivers and\n"
+    "                                      settings, not the game's own stream on the\n"
+    "                                      desktop's sound server.\n"
+    "  PULSE_LATENCY_MSEC=30               The sound server's buffer for the game's\n"
+    "                                      stream (10 ms otherwise).\n"
     "  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1  Tell a screen reader the table even when\n"
     "                                      the desktop does not say that one runs.\n"
     "  QT_QPA_PLATFORM=wayland|xcb         The window system: Wayland or X11.\n";

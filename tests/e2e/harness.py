@@ -14,7 +14,12 @@ The helpers have a module each, and a test takes them from here or from there:
     accessibility_bus.py    the accessibility bus and its registry; dbus-send
     accessibility_client.py a screen reader's side of the bus (pyatspi)
     window.py               the game's window, driven with xdotool
-    sound_harness.py        a private sound server, its recording, the sounds found in it
+    sound_servers.py        a sound server of the test's own (PulseAudio, PipeWire)
+    recordings.py           what its null sink plays, recorded, timed block by block
+    heard_sounds.py         the game's sounds found in a recording, and how whole
+    game_sound.py           the game's environment for hearing, and its sound log
+    xtest.py                a press of the mouse button whose moment is known
+    wakeups.py              how often a program's threads woke
     orca_desktop.py         a desktop with speech-dispatcher and the real Orca
 """
 import os

@@ -1,30 +1,32 @@
 #!/usr/bin/python3
-"""Hears the game: the real program under Xvfb plays into a private PulseAudio
-server whose null sink is recorded, while a person takes a pair, misses with two
-quick clicks, and hands 2P to the computer at HARD. Every sound is found in the
+"""Hears the game: the real program under Xvfb plays into a sound server of the
+test's own (the PulseAudio daemon, or PipeWire with its pulse server and
+WirePlumber) whose null sink is recorded, while a person takes a pair, misses with
+two quick clicks, and hands 2P to the computer at HARD. Every sound is found in the
 recording by cross-correlation with the game's own WAV files and checked against
 what was clicked, what the computer did, and the moments the game's sound log
-says it started each sound. Last, once the game has let its sound device rest,
-a card turned up after the long pause must still be heard whole and on time.
+says it started each sound; every sound is heard whole. Last, once the game has
+let its output rest, a card turned up after the long pause must still be heard
+whole and on time. With --busy, two programs keep both cores busy all along, as a
+compiler building beside the game would.
 
-    hearing_test.py PROGRAM DATE_FOLDER
+    hearing_test.py SERVER PROGRAM DATE_FOLDER [--busy]
 
-Everything it starts (Xvfb, the sound server, the recorder, the game) runs in a
-temporary folder and is stopped at the end.
+Everything it starts (Xvfb, the sound server, the recorder, the game, the busy
+programs) runs in the harness's session and is stopped at the end.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import harness
-import sound_harness
-from harness import (GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Processes, Window, card_rect, fail,
-                     start_display, wait_for)
-from sound_harness import (RATE, game_env, game_stream_corked, heard_starts, np, private_env,
-                           record, sound_log, start_sound_server)
+from game_sound import game_env, sound_log
+from harness import GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Window, card_rect, fail, wait_for
+from heard_sounds import fit, heard_starts, np
+from recordings import record
+from sound_servers import (RATE, SoundServer, game_stream_corked, game_stream_present,
+                           need_tools, private_env)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -33,7 +35,7 @@ TICK = 1.0                    # the computer's pace
 # How far a start may stray from its click or tick: as late as the game still
 # starts a sound.
 PACE = harness.fact("kLateSound") / 1000
-LONG_PAUSE = 3.0              # a player thinking, after the game's device rests
+LONG_PAUSE = 3.0              # a player thinking, after the game's output rests
 
 
 def screen(display, x, y, w, h):
@@ -49,44 +51,45 @@ class TooBusy(Exception):
     sounds to overlap: the replay cannot be heard, which says nothing of the game."""
 
 
+# Keeps a core busy: a program that computes and never waits.
+BUSY = [sys.executable, "-c", "while True: pass"]
+
+
 def main():
-    program, date = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    sound_harness.need_tools()
-    harness.stop_on_signals()
+    server = sys.argv[1]
+    program, date = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    busy = "--busy" in sys.argv[4:]
+    need_tools(server)
     for _ in range(3):
-        work = tempfile.mkdtemp(prefix="trinero-hearing-")
-        procs = Processes()
         try:
-            run(program, date, work, procs)
+            with harness.Session("trinero-hearing-") as session:
+                run(session, program, date, server, busy)
             return
-        except TooBusy as busy:
-            print("%s: playing again" % busy)
-        finally:
-            procs.stop_all()
-            shutil.rmtree(work, ignore_errors=True)
+        except TooBusy as too_busy:
+            print("%s: playing again" % too_busy)
     fail("the machine was too busy for a quick miss three times")
 
 
-def run(program, date, work, procs):
-    env = private_env(work)
-    os.makedirs(os.path.join(work, "game"))
-    shutil.copytree(date, os.path.join(work, "game", "date"))
-    display = start_display(procs, env)
-    start_sound_server(procs, env)
-    recording = os.path.join(work, "recording.raw")
-    record(procs, env, recording)
+def run(session, program, date, kind, busy):
+    env = private_env(session)
+    display = session.start_display(env)
+    SoundServer(session, env, kind).start()
+    recording = session.path("recording.raw")
+    record(session, env, recording)
+    if busy:
+        for _ in range(os.cpu_count() or 2):
+            session.processes.start(BUSY)
 
-    log = os.path.join(work, "game.log")
-    with open(log, "w") as err:
-        game = procs.start([program], cwd=os.path.join(work, "game"), env=game_env(env),
-                           stderr=err)
+    folder = session.game_folder(date)
+    session.start_game(program, game_env(env), folder, watched=True)
+    log = session.path("game.log")
 
     window = Window(env)
     xdotool, click = window.xdotool, window.click
     left, client_top = window.left, window.client_top
-    time.sleep(2.0)  # the window is up, the audio device opened after its first frame
-    if game.poll() is not None:
-        fail("the game ended at start-up")
+    # The window is up; the game's output opens after its first frame.
+    wait_for(lambda: game_stream_present(env), 30, "the game's sound never reached the server",
+             session.processes)
 
     # One chain of input, so its own sleeps set the spacing of the clicks.
     (pair, twin), (miss, other) = KNOWN_PAIR, KNOWN_MISS
@@ -109,7 +112,7 @@ def run(program, date, work, procs):
                         client_top + GEOMETRY["kMarkerTop"], size, size)
         return (marker.sum(axis=2) < 200).sum() > 20
     time.sleep(1.5)
-    wait_for(marker_shown, 60, "the computer's turn did not end")
+    wait_for(marker_shown, 60, "the computer's turn did not end", session.processes)
     time.sleep(0.5)
 
     # Which cards are taken: face up now that the turn-back has passed.
@@ -131,17 +134,25 @@ def run(program, date, work, procs):
         plan.append((hard_chosen + TICK * (k + 1), "computer's card %d%s" % (
             k + 1, ", a pair" if pair else ""), None))
 
-    # A player thinks a long while: the game lets its sound device rest, and
-    # the next card turned up wakes it.
-    wait_for(lambda: game_stream_corked(env), 15, "the game's sound device did not rest")
+    # A player thinks a long while: the game lets its output rest, and the next
+    # card turned up wakes it.
+    wait_for(lambda: game_stream_corked(env), 15, "the game's output did not rest",
+             session.processes)
     time.sleep(LONG_PAUSE)
     face_down = [p for p in range(20) if p not in taken]
+    clicked = time.monotonic()
     xdotool(*click(face_down[0]))
     plan.append((None, "a card after a long pause", face_down[0]))
+    # Its sound is started within the bound on a late sound of the click.
+    wait_for(lambda: len(started(log)) >= len(plan), 10,
+             "the game did not start the sound of the card after the long pause", session.processes)
+    if started(log)[-1][0] - clicked > PACE:
+        fail("the card after the long pause: started %.0f ms after its click" %
+             ((started(log)[-1][0] - clicked) * 1000))
 
     time.sleep(1.0)
-    procs.stop_all()
-    check(recording, plan, cp_pairs, started(log), os.path.join(work, "game", "date", "se"))
+    session.processes.stop_all()
+    check(recording, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 
 def started(log):
@@ -151,7 +162,8 @@ def started(log):
 
 def check(recording, plan, cp_pairs, starts, sounds):
     heard = heard_starts(recording, sounds)
-    up_at, ok_at, rest, turn_up = heard.turn_ups, heard.pairs, heard.without_pairs, heard.turn_up
+    up_at, ok_at, rest = heard.turn_ups, heard.pairs, heard.without_pairs
+    turn_up, ok = heard.turn_up, heard.ok
 
     seconds = lambda samples: [round(s / RATE, 3) for s in samples]
     print("turn-up sounds at %s s" % seconds(up_at))
@@ -217,23 +229,38 @@ def check(recording, plan, cp_pairs, starts, sounds):
     # one whole turn-up sound, not two overlapping.
     first, second = up_at[2], up_at[3]
     whole = rest[second:second + len(turn_up)]
-    fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
-    if fit < 0.97:
-        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" % fit)
+    replay = fit(whole, turn_up)
+    if replay < 0.97:
+        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" %
+             replay)
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
         fail("the first turn-up sound of the quick miss did not start whole (fit %.3f)" % head)
-    # After the long pause: the turn-up sound heard whole from its start; its
-    # time was checked with the others above.
-    woken = up_at[-1]
-    whole = rest[woken:woken + len(turn_up)]
-    woken_fit = whole @ turn_up / (np.linalg.norm(whole) * np.linalg.norm(turn_up))
-    if woken_fit < 0.97:
-        fail("the turn-up sound after the long pause was not heard whole (fit %.3f)" % woken_fit)
-    print("hearing: %d turn-up and %d pair sounds, each at its time; a replay restarts "
+    # Every sound heard whole, not one click or gap in it: each turn-up sound up
+    # to the next (the quick miss's first is cut by its replay, checked above),
+    # and each pair sound over what remains once its card's turn-up sound is
+    # taken out. After the long pause too: its time was checked above.
+    for i, (at, (_, what, _)) in enumerate(zip(up_at, plan)):
+        if i == 2:
+            continue
+        whole = fit(rest[at:at + len(turn_up)], turn_up)
+        if whole < 0.97:
+            fail("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole))
+    recorded = np.fromfile(recording, dtype="<i2").astype(float)
+    for i, at in zip(pairs, ok_at):
+        segment = recorded[at:at + len(ok)].copy()
+        offset = up_at[i] - at  # its card's turn-up sound, on the same sample
+        lo, hi = max(0, offset), min(len(segment), offset + len(turn_up))
+        part = turn_up[lo - offset:hi - offset]
+        segment[lo:hi] -= (segment[lo:hi] @ part / (part @ part)) * part
+        whole = fit(segment, ok)
+        if whole < 0.97:
+            fail("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole))
+    woken_fit = fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
+    print("hearing: %d turn-up and %d pair sounds, each whole and at its time; a replay restarts "
           "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %
-          (len(up_at), len(ok_at), fit, woken_fit))
+          (len(up_at), len(ok_at), replay, woken_fit))
 
 
 if __name__ == "__main__":

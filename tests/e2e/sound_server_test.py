@@ -1,157 +1,298 @@
 #!/usr/bin/python3
 """The real game beside a sound server that misbehaves, or none at all:
 
-    sound_server_test.py restart PROGRAM DATE_FOLDER
-        The private PulseAudio server is killed mid-game and started again: a
-        card turned up meanwhile is logged as skipped, never as started, and
-        once the game has found the new server every sound is heard again.
-    sound_server_test.py frozen PROGRAM DATE_FOLDER
-        The server is frozen (SIGSTOP) while a sound plays, and again while the
-        game's device rests: 終了 still ends the program at once, exit code 0.
-    sound_server_test.py no-device PROGRAM DATE_FOLDER
+    sound_server_test.py restart SERVER PROGRAM DATE_FOLDER
+        The server is killed mid-game and started again: a card turned up
+        meanwhile is logged as skipped, never as started, and once the game has
+        found the new server every sound is heard again.
+    sound_server_test.py frozen SERVER PROGRAM DATE_FOLDER
+        The server is frozen (SIGSTOP) while a sound plays, while the game's
+        output rests, and before the game opens it: 終了 still ends the program
+        at once, exit code 0.
+    sound_server_test.py late SERVER PROGRAM DATE_FOLDER
+        The server is frozen while a sound plays, while the game's output is
+        awake and while it rests: a card turned up meanwhile is logged as
+        skipped and never heard, not even once the server answers again; the
+        next card's sound is heard.
+    sound_server_test.py later SERVER PROGRAM DATE_FOLDER
+        The game starts before any sound server: it says once that sound is off,
+        keeps looking, and once a server answers every sound is heard.
+    sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
+        Once the sounds have ended and the output rests, no thread of the game
+        wakes, nor the server on its behalf, and the server's output suspends;
+        so too when the player's OpenAL Soft settings have the game play
+        through the library's own device, which then plays again.
+    sound_server_test.py no-device none PROGRAM DATE_FOLDER
         No sound server and no ALSA card: the game plays silently and its
         standard error holds its one line that sound is off, and no line of the
         sound libraries', unless the player asked for them with ALSOFT_LOGLEVEL.
 
-Everything it starts runs in a temporary folder and is stopped by its id.
+SERVER is pulseaudio (the daemon) or pipewire (PipeWire with its pulse server
+and WirePlumber). Everything runs in the harness's session and is stopped by its
+process id.
 """
 import os
-import shutil
-import signal
 import sys
-import tempfile
 import time
 
 import harness
-import sound_harness
-from harness import KNOWN_MISS, KNOWN_PAIR, Processes, Window, fail, start_display, wait_for
-from sound_harness import (game_env, game_stream_corked, heard_starts, pactl, private_env, record,
-                           sound_log, start_sound_server, stop_sound_server)
+import wakeups
+from game_sound import game_env, sound_log
+from harness import KNOWN_MISS, KNOWN_PAIR, Window, fail, wait_for
+from heard_sounds import heard_starts
+from recordings import record
+from sound_servers import (SERVER_PROGRAMS, SoundServer, game_stream_corked, game_stream_present,
+                           need_tools, private_env, sink_suspended)
 
 # The game must be gone this long after 終了 whatever the sound server does: it
-# lets go of the device after half a second, while a game waiting for a frozen
+# lets go of the output after half a second, while a game waiting for a frozen
 # server would take half a minute. The margin is for a busy machine.
 CLOSE_BOUND = 10.0
 SOUND_OFF = "trinero: sound is off: no sound device could be opened"
+# How long a frozen server stays frozen: far longer than a sound may be late.
+FROZEN = 2.0
+# How long a resting game and its server are watched for wake-ups.
+WATCHED = 5.0
 
 
-def start_game(procs, program, date, work, env, log_name="game.log"):
-    folder = os.path.join(work, "game")
-    if not os.path.isdir(folder):
-        os.makedirs(folder)
-        shutil.copytree(date, os.path.join(folder, "date"))
-    log = os.path.join(work, log_name)
-    with open(log, "w") as err:
-        game = procs.start([program], cwd=folder, env=env, stderr=err)
-    return game, log
+class Case:
+    """A display, a sound server and the game in the session."""
+
+    def __init__(self, session, program, date, kind, start_server=True, frozen=False,
+                 openal_settings=None, **server):
+        self.session = session
+        self.env = private_env(session)
+        session.start_display(self.env)
+        self.server = SoundServer(session, self.env, kind, **server)
+        if start_server:
+            self.server.start()
+        if frozen:
+            self.server.freeze()
+        if openal_settings:
+            with open(os.path.join(self.env["XDG_CONFIG_HOME"], "alsoft.conf"), "w") as f:
+                f.write(openal_settings)
+        self.folder = session.game_folder(date)
+        self.game = session.start_game(program, game_env(self.env), self.folder)
+        self.log = session.path("game.log")
+        self.window = Window(self.env)
+
+    def logged(self):
+        return [(name, what) for name, what, _ in sound_log(self.log)]
+
+    def wait_logged(self, count, what):
+        wait_for(lambda: len(sound_log(self.log)) >= count, 20, what, self.session.processes)
+        return self.logged()
+
+    def click(self, *cards, apart=0.6):
+        chain = []
+        for card in cards:
+            chain += self.window.click(card) + ["sleep", apart]
+        self.window.xdotool(*chain[:-2])
+
+    def heard(self, recording):
+        return heard_starts(recording, os.path.join(self.folder, "date", "se"))
 
 
-def game_stream_present(env):
-    return "Sink Input #" in (pactl(env, "list", "sink-inputs") or "")
+def restart(session, program, date, kind):
+    case = Case(session, program, date, kind)
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
 
-
-def start_beside_server(procs, program, date, work):
-    """A display, a sound server and the game, once its sound has reached the server:
-    (environment, server, game, its log, its window)."""
-    env = private_env(work)
-    start_display(procs, env)
-    server = start_sound_server(procs, env)
-    game, log = start_game(procs, program, date, work, game_env(env))
-    window = Window(env)
-    wait_for(lambda: game_stream_present(env), 20, "the game's sound never reached the server")
-    return env, server, game, log, window
-
-
-def restart(program, date, work, procs):
-    env, server, game, log, window = start_beside_server(procs, program, date, work)
-
-    stop_sound_server(server, env)
-    # The sound library's own thread notices the closed connection when it next
-    # runs, which nothing outside the game can see: a generous moment for it on a
-    # busy machine. Then a card is turned up while no server is there: it cannot
-    # be heard.
-    time.sleep(3.0)
-    window.xdotool(*window.click(KNOWN_PAIR[0]))
-    wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not log the card's sound")
-    name, what, _ = sound_log(log)[0]
-    if (name, what) != ("Mpr_turnup", "skipped"):
-        fail("with no sound server the game logged: sound %s %s" % (name, what))
-
-    start_sound_server(procs, env)
-    wait_for(lambda: game_stream_present(env), 30,
-             "the game did not open its sound device again on the new server")
-    recording = os.path.join(work, "recording.raw")
-    record(procs, env, recording)
-    # Its twin: a pair; then a miss.
-    window.xdotool(*(window.click(KNOWN_PAIR[1]) + ["sleep", 0.6] + window.click(KNOWN_MISS[0]) +
-                     ["sleep", 0.6] + window.click(KNOWN_MISS[1])))
-    wait_for(lambda: len(sound_log(log)) == 5, 20, "the game did not log every sound")
+    case.server.stop()
+    # The client library notices the closed connection at once; the game then
+    # looks for a server again. A card turned up while none is there cannot be
+    # heard.
     time.sleep(1.0)
-    if game.poll() is not None:
-        fail("the game ended")
-    procs.stop_all()
+    case.click(KNOWN_PAIR[0])
+    if case.wait_logged(1, "the game did not log the card's sound") != [("Mpr_turnup", "skipped")]:
+        fail("with no sound server the game logged %s" % case.logged())
 
-    after = [(name, what) for name, what, _ in sound_log(log)[1:]]
+    case.server.start()
+    wait_for(lambda: game_stream_present(case.env), 30,
+             "the game did not open its output again on the new server")
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    # Its twin: a pair; then a miss.
+    case.click(KNOWN_PAIR[1], *KNOWN_MISS)
+    case.wait_logged(5, "the game did not log every sound")
+    time.sleep(1.0)
+    if case.game.poll() is not None:
+        fail("the game ended")
+    session.processes.stop_all()
+
+    after = case.logged()[1:]
     expected = [("Mpr_turnup", "started"), ("Mpr_ok", "started"), ("Mpr_turnup", "started"),
                 ("Mpr_turnup", "started")]
     if sorted(after) != sorted(expected):
         fail("after the server came back the game logged %s" % after)
-    sounds = os.path.join(work, "game", "date", "se")
-    heard = heard_starts(recording, sounds)
-    up_at, ok_at = heard.turn_ups, heard.pairs
-    if len(up_at) != 3 or len(ok_at) != 1:
+    heard = case.heard(recording)
+    if len(heard.turn_ups) != 3 or len(heard.pairs) != 1:
         fail("after the server came back %d turn-up and %d pair sounds were heard, not 3 and 1" %
-             (len(up_at), len(ok_at)))
-    print("restart: the sound while the server was away was skipped; after it came back "
-          "3 turn-up sounds and 1 pair sound, all heard")
+             (len(heard.turn_ups), len(heard.pairs)))
+    print("restart, %s: the sound while the server was away was skipped; after it came back "
+          "3 turn-up sounds and 1 pair sound, all heard" % kind)
 
 
-def frozen(program, date, work, procs):
-    # While a sound plays: the device is busy when the server stops. While the
-    # device rests: a card turned up then must not hold the game either.
-    for case in ("while a sound plays", "while the device rests"):
-        case_work = os.path.join(work, case.replace(" ", "-"))
-        os.makedirs(case_work)
-        env, server, game, log, window = start_beside_server(procs, program, date, case_work)
-        if case == "while a sound plays":
-            window.xdotool(*window.click(KNOWN_PAIR[0]))
-            wait_for(lambda: len(sound_log(log)) == 1, 20, "the game did not start the sound")
-            os.kill(server.pid, signal.SIGSTOP)
-        else:
-            wait_for(lambda: game_stream_corked(env), 20, "the game's sound device did not rest")
-            os.kill(server.pid, signal.SIGSTOP)
-            window.xdotool(*window.click(KNOWN_PAIR[0]))
-            time.sleep(0.5)
-        window.end()
-        asked = time.monotonic()
-        while game.poll() is None and time.monotonic() - asked < CLOSE_BOUND:
-            time.sleep(0.05)
-        if game.poll() is None:
-            fail("%s: the game was still there %.0f s after 終了 with the sound server frozen" %
-                 (case, CLOSE_BOUND))
-        if game.returncode != 0:
-            fail("%s: the game ended with exit code %d" % (case, game.returncode))
-        os.kill(server.pid, signal.SIGCONT)
-        print("frozen server, %s: 終了 ended the game in %.2f s" % (case,
-                                                                 time.monotonic() - asked))
-        procs.stop_all()
-        procs.started.clear()
+def frozen(session, program, date, kind, moment):
+    """While a sound plays: the output is busy when the server stops. While the
+    output rests: a card turned up then must not hold the game either. Before
+    the game opens its output: the audio thread itself waits on the server."""
+    case = Case(session, program, date, kind, frozen=moment == "before the output opens")
+    if moment == "while a sound plays":
+        wait_for(lambda: game_stream_present(case.env), 20,
+                 "the game's sound never reached the server")
+        case.click(KNOWN_PAIR[0])
+        case.wait_logged(1, "the game did not start the sound")
+        case.server.freeze()
+    elif moment == "while the output rests":
+        wait_for(lambda: game_stream_corked(case.env), 20, "the game's output did not rest")
+        case.server.freeze()
+        case.click(KNOWN_PAIR[0])
+        time.sleep(0.5)
+    else:
+        case.click(KNOWN_PAIR[0])
+    case.window.end()
+    asked = time.monotonic()
+    while case.game.poll() is None and time.monotonic() - asked < CLOSE_BOUND:
+        time.sleep(0.05)
+    if case.game.poll() is None:
+        fail("%s: the game was still there %.0f s after 終了 with the sound server frozen" %
+             (moment, CLOSE_BOUND))
+    if case.game.returncode != 0:
+        fail("%s: the game ended with exit code %d" % (moment, case.game.returncode))
+    case.server.thaw()
+    print("frozen %s, %s: 終了 ended the game in %.2f s" % (kind, moment, time.monotonic() - asked))
 
 
-def no_device(program, date, work, procs):
-    env = private_env(work)
-    start_display(procs, env)
+def late(session, program, date, kind):
+    case = Case(session, program, date, kind)
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    (first, second), (third, fourth) = KNOWN_MISS, KNOWN_PAIR
+    # While a sound plays: a card, the server freezes before the sound has
+    # ended, its twin, a pair, whose sounds would start behind it; it thaws.
+    case.click(third)
+    case.wait_logged(1, "the game did not start the first sound")
+    case.server.freeze()
+    case.click(fourth, apart=0)
+    time.sleep(FROZEN)
+    case.server.thaw()
+    case.wait_logged(3, "the game did not log the pair turned up while the server was frozen")
+    # While the output is awake: a card, the server freezes, a card, it thaws.
+    time.sleep(0.5)
+    case.click(first)
+    case.wait_logged(4, "the game did not start the sound of the card after the thaw")
+    time.sleep(0.3)
+    case.server.freeze()
+    case.click(second)
+    time.sleep(FROZEN)
+    case.server.thaw()
+    case.wait_logged(5, "the game did not log the card turned up while the server was frozen")
+    # While the output rests: the server freezes, a card, it thaws, a card.
+    wait_for(lambda: game_stream_corked(case.env), 20, "the game's output did not rest")
+    case.server.freeze()
+    time.sleep(1.5)  # the turn-back of the miss
+    case.click(first)
+    time.sleep(FROZEN)
+    case.server.thaw()
+    case.wait_logged(6, "the game did not log the card turned up while the server was frozen")
+    time.sleep(0.5)
+    case.click(second)
+    case.wait_logged(7, "the game did not log the card after the server answered again")
+    time.sleep(1.0)
+    session.processes.stop_all()
+
+    logged = case.logged()
+    expected = [("Mpr_turnup", "started"), ("Mpr_turnup", "skipped"), ("Mpr_ok", "skipped"),
+                ("Mpr_turnup", "started"), ("Mpr_turnup", "skipped"), ("Mpr_turnup", "skipped"),
+                ("Mpr_turnup", "started")]
+    if logged != expected:
+        fail("around the frozen server the game logged %s" % logged)
+    heard = case.heard(recording)
+    if len(heard.turn_ups) != 3 or heard.pairs:
+        fail("%d turn-up and %d pair sounds were heard, not the 3 started" %
+             (len(heard.turn_ups), len(heard.pairs)))
+    print("late, %s: the cards turned up while the server was frozen were skipped and never "
+          "heard; the next ones were heard" % kind)
+
+
+def later(session, program, date, kind):
+    case = Case(session, program, date, kind, start_server=False)
+    wait_for(lambda: SOUND_OFF in open(case.log, errors="replace").read(), 30,
+             "the game did not say that sound is off", session.processes)
+    case.click(KNOWN_PAIR[0])
+    if case.wait_logged(1, "the game did not log the card's sound") != [("Mpr_turnup", "skipped")]:
+        fail("with no sound server yet the game logged %s" % case.logged())
+    case.server.start()
+    # The game looks again after waits that double up to a few seconds.
+    wait_for(lambda: game_stream_present(case.env), 30,
+             "the game did not find the sound server that started after it")
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    case.click(KNOWN_PAIR[1], *KNOWN_MISS)
+    case.wait_logged(5, "the game did not log every sound")
+    time.sleep(1.0)
+    session.processes.stop_all()
+    heard = case.heard(recording)
+    with open(case.log, errors="replace") as f:
+        said = f.read().count(SOUND_OFF)
+    if said != 1:
+        fail("the game said %d times that sound is off" % said)
+    if len(heard.turn_ups) != 3 or len(heard.pairs) != 1:
+        fail("once the server answered %d turn-up and %d pair sounds were heard, not 3 and 1" %
+             (len(heard.turn_ups), len(heard.pairs)))
+    print("later, %s: silent until the server started, then 3 turn-up sounds and 1 pair "
+          "sound heard" % kind)
+
+
+# What the game plays through at rest, and the player's OpenAL Soft settings
+# that have it do so.
+IDLE_OUTPUTS = (("the game's own stream", None),
+                ("OpenAL Soft's own device", "period_size = 1024\n"))
+
+
+def idle(session, program, date, kind, through, settings):
+    case = Case(session, program, date, kind, suspend_after=1, openal_settings=settings)
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    case.click(*KNOWN_MISS)
+    case.wait_logged(2, "the game did not start the sounds")
+    # The game's own stream rests corked; the library's device is closed.
+    resting = game_stream_corked if not settings else lambda env: not game_stream_present(env)
+    wait_for(lambda: resting(case.env) and sink_suspended(case.env), 30,
+             "%s: the game's output did not rest, or the server's output did not suspend" % through)
+    woken = wakeups.woken([case.game.pid] + case.server.pids(), WATCHED)
+    print("idle, %s, %s, in %.0f s: %s" % (kind, through, WATCHED, ", ".join(
+        "%s %d wake-ups %.2f ms" % (name, *woken[pid]) for name, pid in
+        [("game", case.game.pid)] + list(zip(SERVER_PROGRAMS[kind], case.server.pids())))))
+    busy = {pid: w for pid, w in woken.items() if w[0] > 0}
+    if busy:
+        fail("%s: while the game waits for a player, these woke: %s" % (through, busy))
+    if not sink_suspended(case.env):
+        fail("%s: the server's output woke meanwhile" % through)
+    # And the next card is heard: its sound starts.
+    time.sleep(1.0)  # the miss's turn-back is long over
+    case.click(KNOWN_PAIR[0])
+    if case.wait_logged(3, "%s: the game did not log the card after the rest" % through)[-1] != \
+            ("Mpr_turnup", "started"):
+        fail("%s: after the rest the game logged %s" % (through, case.logged()))
+
+
+def no_device(session, program, date, kind):
+    env = private_env(session)
+    session.start_display(env)
     # No server at the socket, and ALSA asked for a card no machine has: the
     # sound library goes through its drivers and finds no device.
     env["ALSA_CARD"] = "trinero-no-such-card"
-    env.pop("ALSOFT_DRIVERS", None)
     env.pop("ALSOFT_LOGLEVEL", None)
+    folder = session.game_folder(date)
     for case, level in (("the game's own words only", None), ("the player asked the library", "2")):
         game_env_ = game_env(env, sound_log=False)
         game_env_.pop("ALSOFT_DRIVERS")
         if level:
             game_env_["ALSOFT_LOGLEVEL"] = level
-        game, log = start_game(procs, program, date, work, game_env_, "stderr-%s.log" % bool(level))
+        name = "stderr-%s" % bool(level)
+        game = session.start_game(program, game_env_, folder, name=name)
+        log = session.path(name + ".log")
         window = Window(env)
 
         def said():
@@ -176,17 +317,23 @@ def no_device(program, date, work, procs):
 
 
 def main():
-    cases = {"restart": restart, "frozen": frozen, "no-device": no_device}
-    case, program, date = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    sound_harness.need_tools()
-    harness.stop_on_signals()
-    work = tempfile.mkdtemp(prefix="trinero-sound-server-")
-    procs = Processes()
-    try:
-        cases[case](program, date, work, procs)
-    finally:
-        procs.stop_all()
-        shutil.rmtree(work, ignore_errors=True)
+    cases = {"restart": restart, "late": late, "later": later, "no-device": no_device}
+    case, kind = sys.argv[1], sys.argv[2]
+    program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
+    need_tools(kind)
+    if case == "frozen":
+        for moment in ("while a sound plays", "while the output rests",
+                       "before the output opens"):
+            with harness.Session("trinero-sound-server-") as session:
+                frozen(session, program, date, kind, moment)
+        return
+    if case == "idle":
+        for through, settings in IDLE_OUTPUTS:
+            with harness.Session("trinero-sound-server-") as session:
+                idle(session, program, date, kind, through, settings)
+        return
+    with harness.Session("trinero-sound-server-") as session:
+        cases[case](session, program, date, kind)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,88 @@
+"""recordings.py: what the null sink of a test's sound server plays, recorded into
+a file, or with the moment each block arrived so that a sample's moment is known.
+"""
+import os
+import subprocess
+import threading
+import time
+
+from harness import fail, wait_for
+from heard_sounds import np
+from sound_servers import RATE, SINK
+
+
+# The recorders take what the sink plays in blocks this long. PipeWire runs its
+# graph in the shortest quantum a stream asks for, and the game asks for a few
+# milliseconds while it plays and nothing while it rests: a recorder asking for
+# as little keeps the quantum, and with it the recording's timeline, the same
+# from the first sound to the last.
+RECORDER_BLOCK_MS = 2
+
+def keep_sink_playing(session, env):
+    """Silence played beside the game: an idle null sink may not move its monitor."""
+    return session.processes.start(["pacat", "--playback", "--format=s16le", "--rate=%d" % RATE,
+                                    "--channels=1", "--raw", "/dev/zero"], env=env)
+
+
+def record(session, env, path):
+    """Records the null sink into path, raw 16-bit mono, and returns once the
+    recorder delivers (it needs about a second). The server hands it what the
+    sink played every few milliseconds (RECORDER_BLOCK_MS), so that a recorder
+    stopped a moment after the last sound has it."""
+    out = open(path, "wb")
+    recorder = session.processes.start(
+        ["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
+         "--channels=1", "--raw", "--latency-msec=%d" % RECORDER_BLOCK_MS], env=env, stdout=out)
+    keep_sink_playing(session, env)
+    wait_for(lambda: os.path.getsize(path) > 0, 30, "the recorder delivered nothing")
+    return recorder
+
+
+class TimedRecorder:
+    """Records the null sink and notes the moment on the monotonic clock at which
+    each block arrives, so that a sample's moment is known: the sink's sample clock
+    is fitted to the monotonic clock near that moment (the earliest any block came,
+    for the samples it held). Blocks of a few milliseconds, so that the moments are
+    close."""
+
+    def __init__(self, session, env):
+        self.process = session.processes.start(
+            ["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
+             "--channels=1", "--raw", "--latency-msec=%d" % RECORDER_BLOCK_MS],
+            env=env, stdout=subprocess.PIPE)
+        keep_sink_playing(session, env)
+        self.data = bytearray()
+        self.blocks = []  # (samples so far, moment of arrival)
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: len(self.blocks) > 20, 30, "the recorder delivered nothing")
+
+    def _read(self):
+        fd = self.process.stdout.fileno()
+        while True:
+            block = os.read(fd, 65536)
+            now = time.monotonic()
+            if not block:
+                return
+            with self.lock:
+                self.data += block
+                self.blocks.append((len(self.data) // 2, now))
+
+    def samples(self):
+        with self.lock:
+            return np.frombuffer(bytes(self.data[: len(self.data) // 2 * 2]), dtype="<i2")
+
+    def moment_of(self, sample, near):
+        """The monotonic moment of a sample, from the blocks that arrived within
+        a second or so of `near`."""
+        with self.lock:
+            blocks = [(n, t) for n, t in self.blocks if -0.4 < t - near < 0.6]
+        if not blocks:
+            fail("the recorder delivered nothing for a second around a press")
+        origin = min(t - n / RATE for n, t in blocks)
+        return origin + sample / RATE
+
+    def sample_at(self, moment):
+        return int(round((moment - self.moment_of(0, moment)) * RATE))
+
+

@@ -1,0 +1,162 @@
+"""sound_servers.py: a sound server of the test's own, the PulseAudio daemon or
+PipeWire with its pulse server and WirePlumber, each with one null sink, on a
+socket in the test's session; and what the tests ask it of the game's stream.
+"""
+import os
+import signal
+import subprocess
+
+import harness
+from harness import fail, wait_for
+
+RATE = 48000                  # the null sink's rate, and the recordings'
+SINK = "hearing"              # the null sink's name
+SERVERS = ("pulseaudio", "pipewire")
+# PipeWire configured as on a virtual machine: a larger quantum.
+PIPEWIRE_KINDS = ("pipewire", "pipewire-vm")
+SERVER_PROGRAMS = {"pulseaudio": ("pulseaudio",),
+                   "pipewire": ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"),
+                   "pipewire-vm": ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon")}
+
+
+def need_tools(server=None):
+    """Skips unless the display, the mouse, the recorder and the sound server's
+    tools are there."""
+    harness.need_programs("Xvfb", "xdotool", "import", "pactl", "parec", "pacat",
+                          *SERVER_PROGRAMS.get(server, ()))
+    harness.faketime_library()
+
+
+def private_env(session):
+    """The environment of everything in the session: a home, runtime folder,
+    configuration folder and sound server socket of its own."""
+    for sub in ("home", "runtime", "config"):
+        os.makedirs(session.path(sub), mode=0o700, exist_ok=True)
+    client_conf = session.path("client.conf")
+    with open(client_conf, "w") as f:
+        f.write("autospawn = no\n")
+    return dict(os.environ, HOME=session.path("home"),
+                XDG_RUNTIME_DIR=session.path("runtime"),
+                XDG_CONFIG_HOME=session.path("config"),
+                PIPEWIRE_RUNTIME_DIR=session.path("runtime"),
+                PULSE_RUNTIME_PATH=session.path("runtime"),
+                PULSE_STATE_PATH=session.path("home"),
+                PULSE_CLIENTCONFIG=client_conf,
+                PULSE_SERVER="unix:" + session.path("native"))
+
+
+def pactl(env, *args):
+    out = subprocess.run(["pactl"] + list(args), env=env, capture_output=True, text=True,
+                         timeout=30)
+    return out.stdout if out.returncode == 0 else None
+
+
+# PipeWire's part of the set-up, dropped into the session's configuration folder:
+# the null sink (suspended after the seconds given once idle, as WirePlumber does a
+# card's) and the pulse server's socket.
+PIPEWIRE_SINK = """context.objects = [
+    {{ factory = adapter
+        args = {{
+            factory.name = support.null-audio-sink
+            node.name = "{sink}"
+            media.class = Audio/Sink
+            audio.position = [ MONO ]
+            audio.rate = {rate}
+            session.suspend-timeout-seconds = {suspend}
+        }}
+    }}
+]
+"""
+PIPEWIRE_PULSE_SOCKET = """pulse.properties = {{
+    server.address = [ "unix:{socket}" ]
+}}
+"""
+# PipeWire on a virtual machine runs its graph in larger steps (its own
+# vm.overrides): the same, set outright.
+PIPEWIRE_VM = {
+    "pipewire.conf.d": "context.properties = { default.clock.min-quantum = 1024 }\n",
+    "pipewire-pulse.conf.d": "pulse.properties = { pulse.min.quantum = 1024/48000 }\n",
+}
+
+
+class SoundServer:
+    """A sound server of the session's own, on the socket the environment names,
+    with one null sink: "pulseaudio" (the daemon) or "pipewire" (PipeWire, its
+    pulse server and WirePlumber, on the session's D-Bus). With `suspend_after`
+    seconds the sink suspends when nothing has played for that long; otherwise
+    it never does."""
+
+    def __init__(self, session, env, kind, suspend_after=None):
+        if kind not in SERVERS + PIPEWIRE_KINDS:
+            fail("no sound server %r" % kind)
+        self.session, self.env, self.kind = session, env, kind
+        self.suspend_after = suspend_after
+        self.socket = env["PULSE_SERVER"][len("unix:"):]
+        self.processes = []
+
+    def start(self):
+        if self.kind == "pulseaudio":
+            args = ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                    "-L", "module-null-sink sink_name=%s rate=%d channels=1" % (SINK, RATE),
+                    "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % self.socket]
+            if self.suspend_after is not None:
+                args += ["-L", "module-suspend-on-idle timeout=%d" % self.suspend_after]
+            self.processes = [self.session.processes.start(args, name="pulseaudio",
+                                                           env=self.env)]
+        else:
+            self._configure_pipewire()
+            if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+                self.session.start_session_bus(self.env)
+            self.processes = [self.session.processes.start([program], name=program, env=self.env)
+                              for program in ("pipewire", "wireplumber", "pipewire-pulse")]
+        wait_for(lambda: SINK in (pactl(self.env, "list", "short", "sinks") or ""),
+                 harness.START_TIMEOUT, "the %s server did not start" % self.kind)
+
+    def _configure_pipewire(self):
+        config = self.env["XDG_CONFIG_HOME"]
+        for folder, name, text in (
+                ("pipewire.conf.d", "hearing.conf",
+                 PIPEWIRE_SINK.format(sink=SINK, rate=RATE, suspend=self.suspend_after or 0)),
+                ("pipewire-pulse.conf.d", "socket.conf",
+                 PIPEWIRE_PULSE_SOCKET.format(socket=self.socket))) + tuple(
+                    (folder, "virtual-machine.conf", text) for folder, text in PIPEWIRE_VM.items()
+                    if self.kind == "pipewire-vm"):
+            os.makedirs(os.path.join(config, "pipewire", folder), exist_ok=True)
+            with open(os.path.join(config, "pipewire", folder, name), "w") as f:
+                f.write(text)
+
+    def pids(self):
+        return [process.pid for process in self.processes]
+
+    def stop(self):
+        """Killed by process id, newest first, and waited for; a killed server
+        leaves its socket behind, which goes too."""
+        for process in reversed(self.processes):
+            process.kill()
+            process.wait()
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+
+    def freeze(self):
+        for process in self.processes:
+            os.kill(process.pid, signal.SIGSTOP)
+
+    def thaw(self):
+        for process in self.processes:
+            os.kill(process.pid, signal.SIGCONT)
+
+
+def game_stream_present(env):
+    return "Sink Input #" in (pactl(env, "list", "sink-inputs") or "")
+
+
+def game_stream_corked(env):
+    """The game's sound stream is on the server and corked: its output rests."""
+    return "Corked: yes" in (pactl(env, "list", "sink-inputs") or "")
+
+
+def sink_suspended(env):
+    return "SUSPENDED" in (pactl(env, "list", "short", "sinks") or "")
+
+
