@@ -48,7 +48,33 @@ def screen(display, x, y, w, h):
 
 class TooBusy(Exception):
     """The machine delayed the quick miss's clicks too long for the two turn-up
-    sounds to overlap: the replay cannot be heard, which says nothing of the game."""
+    sounds to overlap, so the replay cannot be heard; or it kept the sound server
+    itself from a step of its graph, which then played silence inside a sound
+    although the game's stream held frames. Either says nothing of the game."""
+
+
+# Inside a sound the game's frames are never this many exact zeros in a row:
+# such a stretch, no longer than a few steps of the server's graph (1024
+# samples each on a virtual machine), is a step that played nothing.
+SILENT_STEP = 32
+SILENT_STEPS_MOST = 4096
+# The sound log's line when the game's stream ran dry and the server keeps more.
+RAN_DRY = "trinero.sound: queued "
+
+
+def silent_steps(recording):
+    """Where the recording holds a stretch of exact zeros between two stretches
+    of sound: (start, length) in samples."""
+    samples = np.fromfile(recording, dtype="<i2")
+    zero = np.concatenate(([False], samples == 0, [False]))
+    edges = np.flatnonzero(zero[1:] != zero[:-1])
+    found = []
+    for start, end in zip(edges[::2], edges[1::2]):
+        if SILENT_STEP <= end - start <= SILENT_STEPS_MOST and start > 0 and end < len(samples) and \
+                np.abs(samples[max(0, start - SILENT_STEP):start]).max() > 0 and \
+                np.abs(samples[end:end + SILENT_STEP]).max() > 0:
+            found.append((int(start), int(end - start)))
+    return found
 
 
 # Keeps a core busy: a program that computes and never waits.
@@ -60,14 +86,16 @@ def main():
     program, date = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     busy = "--busy" in sys.argv[4:]
     need_tools(server)
+    reason = None
     for _ in range(3):
         try:
             with harness.Session("trinero-hearing-") as session:
                 run(session, program, date, server, busy)
             return
         except TooBusy as too_busy:
-            print("%s: playing again" % too_busy)
-    fail("the machine was too busy for a quick miss three times")
+            reason = str(too_busy)
+            print("%s: playing again" % reason)
+    fail("the machine was too busy three times, last: %s" % reason)
 
 
 def run(session, program, date, kind, busy):
@@ -152,6 +180,14 @@ def run(session, program, date, kind, busy):
 
     time.sleep(1.0)
     session.processes.stop_all()
+    # A stretch of silence inside a sound while the game's stream never ran dry
+    # (the server tells the game, and its log says so) is the server's own.
+    with open(log, errors="replace") as f:
+        ran_dry = RAN_DRY in f.read()
+    steps = silent_steps(recording)
+    if steps and not ran_dry:
+        raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s "
+                      "while the game's stream held frames" % (steps[0][1], steps[0][0] / RATE))
     check(recording, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 

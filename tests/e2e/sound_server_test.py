@@ -17,6 +17,11 @@
     sound_server_test.py later SERVER PROGRAM DATE_FOLDER
         The game starts before any sound server: it says once that sound is off,
         keeps looking, and once a server answers every sound is heard.
+    sound_server_test.py dry SERVER PROGRAM DATE_FOLDER
+        The game itself is held up (SIGSTOP) while a sound plays, as on a
+        machine too busy to refill its stream in time: it asks the server to
+        keep more queued, its sound log says how much, and every sound after is
+        heard.
     sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
         Once the sounds have ended and the output rests, no thread of the game
         wakes, nor the server on its behalf, and the server's output suspends;
@@ -32,6 +37,8 @@ and WirePlumber). Everything runs in the harness's session and is stopped by its
 process id.
 """
 import os
+import re
+import signal
 import sys
 import time
 
@@ -51,6 +58,13 @@ CLOSE_BOUND = 10.0
 SOUND_OFF = "trinero: sound is off: no sound device could be opened"
 # How long a frozen server stays frozen: far longer than a sound may be late.
 FROZEN = 2.0
+# How long the game is held up while a sound plays: far longer than its stream
+# holds.
+HELD_UP = 0.3
+# What the game asks the server to keep queued, and the most it asks for.
+QUEUED_MS, MOST_QUEUED_MS = 20, 160
+# The sound log's line when the server keeps more for the game's stream.
+QUEUED_LINE = re.compile(r"^trinero\.sound: queued ([0-9]+) ms$", re.M)
 # How long a resting game and its server are watched for wake-ups.
 WATCHED = 5.0
 
@@ -245,6 +259,48 @@ def later(session, program, date, kind):
           "sound heard" % kind)
 
 
+def dry(session, program, date, kind):
+    case = Case(session, program, date, kind)
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+
+    def queued():
+        with open(case.log, errors="replace") as f:
+            return [int(ms) for ms in QUEUED_LINE.findall(f.read())]
+    # The recorder, in short blocks, has the server's output play in step with
+    # the clock, not rendered ahead: the stream runs dry as a card's would.
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    # Past the stream's waking, while the turn-up sound plays.
+    case.click(KNOWN_PAIR[0])
+    case.wait_logged(1, "the game did not start the sound")
+    time.sleep(0.2)
+    if queued():
+        fail("the game asked for more queued before it ran dry: %s ms" % queued())
+    os.kill(case.game.pid, signal.SIGSTOP)
+    time.sleep(HELD_UP)
+    os.kill(case.game.pid, signal.SIGCONT)
+    wait_for(queued, 10, "the game's stream ran dry, but the game did not ask the server to "
+             "keep more")
+    case.click(KNOWN_PAIR[1], *KNOWN_MISS)
+    case.wait_logged(5, "the game did not log every sound")
+    time.sleep(1.0)
+    session.processes.stop_all()
+    grown = queued()
+    if not all(QUEUED_MS < ms <= MOST_QUEUED_MS for ms in grown) or grown != sorted(grown):
+        fail("the game's stream was to keep more than %d ms, up to %d, but the log says %s" %
+             (QUEUED_MS, MOST_QUEUED_MS, grown))
+    if case.logged() != [("Mpr_turnup", "started"), ("Mpr_turnup", "started"),
+                         ("Mpr_ok", "started"), ("Mpr_turnup", "started"),
+                         ("Mpr_turnup", "started")]:
+        fail("around the hold-up the game logged %s" % case.logged())
+    heard = case.heard(recording)
+    if len(heard.turn_ups) != 4 or len(heard.pairs) != 1:
+        fail("with the hold-up %d turn-up and %d pair sounds were heard, not 4 and 1" %
+             (len(heard.turn_ups), len(heard.pairs)))
+    print("dry, %s: held up %.1f s, the game's stream keeps %s ms; 4 turn-up sounds and 1 "
+          "pair sound heard" % (kind, HELD_UP, " then ".join(map(str, grown))))
+
+
 # What the game plays through at rest, and the player's OpenAL Soft settings
 # that have it do so.
 IDLE_OUTPUTS = (("the game's own stream", None),
@@ -317,7 +373,8 @@ def no_device(session, program, date, kind):
 
 
 def main():
-    cases = {"restart": restart, "late": late, "later": later, "no-device": no_device}
+    cases = {"restart": restart, "late": late, "later": later, "dry": dry,
+             "no-device": no_device}
     case, kind = sys.argv[1], sys.argv[2]
     program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
     need_tools(kind)

@@ -106,12 +106,22 @@ class SoundServer:
                                                            env=self.env)]
         else:
             self._configure_pipewire()
-            if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+            # A bus of the session's own, never the desktop's: WirePlumber there
+            # would meet the desktop's own.
+            bus = self.env.get("DBUS_SESSION_BUS_ADDRESS")
+            if not bus or bus == os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
                 self.session.start_session_bus(self.env)
             self.processes = [self.session.processes.start([program], name=program, env=self.env)
                               for program in ("pipewire", "wireplumber", "pipewire-pulse")]
-        wait_for(lambda: SINK in (pactl(self.env, "list", "short", "sinks") or ""),
-                 harness.START_TIMEOUT, "the %s server did not start" % self.kind)
+        # Ready once the null sink is the default output: PipeWire's pulse server
+        # lists the sink at once, but only WirePlumber, once it runs, makes it
+        # the default and links the streams that come to it.
+        default = lambda: (pactl(self.env, "get-default-sink") or "").strip()
+        try:
+            wait_for(lambda: default() == SINK, harness.START_TIMEOUT, "")
+        except harness.GaveUp:
+            fail("the %s server did not start: its default output is %r, its outputs %r" %
+                 (self.kind, default(), pactl(self.env, "list", "short", "sinks")))
 
     def _configure_pipewire(self):
         config = self.env["XDG_CONFIG_HOME"]

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the picture and sound readers' fuzz targets with clang's libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer, replays the seed corpus and
-# searches on for SECONDS per reader (60 by default; the test command runs
-# this). New inputs go to a temporary folder, not into the tree; an input
-# that breaks a reader is kept and named, and the run fails.
+# Builds the readers' fuzz targets (pictures, sounds, a player's OpenAL Soft
+# configuration) with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, replays the seed corpus and searches on for
+# SECONDS per reader (60 by default; the test command runs this). New inputs go
+# to a temporary folder, not into the tree; an input that breaks a reader is
+# kept and named, and the run fails.
 #   tests/fuzz/run.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,7 +16,7 @@ cmake --build --preset fuzzing >/dev/null
 
 found="$build/found"
 mkdir -p "$found"
-for reader in bitmap wave; do
+for reader in bitmap wave openal_config; do
   work=$(mktemp -d)
   status=0
   "$build/tests/fuzz/${reader}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
