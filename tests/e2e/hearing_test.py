@@ -58,23 +58,24 @@ class TooBusy(Exception):
 # samples each on a virtual machine), is a step that played nothing.
 SILENT_STEP = 32
 SILENT_STEPS_MOST = 4096
+# Loud enough on both sides, on average over SILENT_STEP samples: not where a
+# sound fades out to a last few samples that round to zero before the next.
+LOUD = 100
 # The sound log's line when the game's stream ran dry and the server keeps more.
 RAN_DRY = "trinero.sound: queued "
 
 
 def silent_steps(recording):
-    """Where the recording holds a stretch of exact zeros between two stretches
-    of sound: (start, length) in samples."""
-    samples = np.fromfile(recording, dtype="<i2")
+    """Where the recording holds a stretch of exact zeros between two loud
+    stretches of sound: (start, length) in samples."""
+    samples = np.fromfile(recording, dtype="<i2").astype(float)
     zero = np.concatenate(([False], samples == 0, [False]))
     edges = np.flatnonzero(zero[1:] != zero[:-1])
-    found = []
-    for start, end in zip(edges[::2], edges[1::2]):
-        if SILENT_STEP <= end - start <= SILENT_STEPS_MOST and start > 0 and end < len(samples) and \
-                np.abs(samples[max(0, start - SILENT_STEP):start]).max() > 0 and \
-                np.abs(samples[end:end + SILENT_STEP]).max() > 0:
-            found.append((int(start), int(end - start)))
-    return found
+    loud = lambda part: len(part) == SILENT_STEP and np.abs(part).mean() > LOUD
+    return [(int(start), int(end - start)) for start, end in zip(edges[::2], edges[1::2])
+            if SILENT_STEP <= end - start <= SILENT_STEPS_MOST and
+            loud(samples[max(0, start - SILENT_STEP):start]) and
+            loud(samples[end:end + SILENT_STEP])]
 
 
 # Keeps a core busy: a program that computes and never waits.

@@ -65,7 +65,9 @@ HELD_UP = 0.3
 QUEUED_MS, MOST_QUEUED_MS = 20, 160
 # The sound log's line when the server keeps more for the game's stream.
 QUEUED_LINE = re.compile(r"^trinero\.sound: queued ([0-9]+) ms$", re.M)
-# How long a resting game and its server are watched for wake-ups.
+# How long the game and its server are left once the output rests, before
+# they are watched for wake-ups, and how long they are watched.
+SETTLE = 2.0
 WATCHED = 5.0
 
 
@@ -316,6 +318,9 @@ def idle(session, program, date, kind, through, settings):
     resting = game_stream_corked if not settings else lambda env: not game_stream_present(env)
     wait_for(lambda: resting(case.env) and sink_suspended(case.env), 30,
              "%s: the game's output did not rest, or the server's output did not suspend" % through)
+    # A stream gone, as OpenAL Soft's device closes, is written down by the
+    # session manager a moment later: that is the rest's doing, not idling.
+    time.sleep(SETTLE)
     woken = wakeups.woken([case.game.pid] + case.server.pids(), WATCHED)
     print("idle, %s, %s, in %.0f s: %s" % (kind, through, WATCHED, ", ".join(
         "%s %d wake-ups %.2f ms" % (name, *woken[pid]) for name, pid in

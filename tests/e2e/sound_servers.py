@@ -111,8 +111,15 @@ class SoundServer:
             bus = self.env.get("DBUS_SESSION_BUS_ADDRESS")
             if not bus or bus == os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
                 self.session.start_session_bus(self.env)
-            self.processes = [self.session.processes.start([program], name=program, env=self.env)
-                              for program in ("pipewire", "wireplumber", "pipewire-pulse")]
+            # WirePlumber and the pulse server connect to PipeWire once, as they
+            # start: PipeWire's socket must be there first.
+            start = lambda program: self.session.processes.start([program], name=program,
+                                                                 env=self.env)
+            self.processes = [start("pipewire")]
+            socket = os.path.join(self.env["PIPEWIRE_RUNTIME_DIR"], "pipewire-0")
+            wait_for(lambda: os.path.exists(socket), harness.START_TIMEOUT,
+                     "PipeWire did not open its socket")
+            self.processes += [start("wireplumber"), start("pipewire-pulse")]
         # Ready once the null sink is the default output: PipeWire's pulse server
         # lists the sink at once, but only WirePlumber, once it runs, makes it
         # the default and links the streams that come to it.
@@ -120,8 +127,11 @@ class SoundServer:
         try:
             wait_for(lambda: default() == SINK, harness.START_TIMEOUT, "")
         except harness.GaveUp:
-            fail("the %s server did not start: its default output is %r, its outputs %r" %
-                 (self.kind, default(), pactl(self.env, "list", "short", "sinks")))
+            ended = [args for args, process in zip(self.programs(), self.processes)
+                     if process.poll() is not None]
+            fail("the %s server did not start: its default output is %r, its outputs %r; "
+                 "ended: %s" % (self.kind, default(), pactl(self.env, "list", "short", "sinks"),
+                                ended or "none"))
 
     def _configure_pipewire(self):
         config = self.env["XDG_CONFIG_HOME"]
@@ -135,6 +145,10 @@ class SoundServer:
             os.makedirs(os.path.join(config, "pipewire", folder), exist_ok=True)
             with open(os.path.join(config, "pipewire", folder, name), "w") as f:
                 f.write(text)
+
+    def programs(self):
+        return ["pulseaudio"] if self.kind == "pulseaudio" else \
+            ["pipewire", "wireplumber", "pipewire-pulse"]
 
     def pids(self):
         return [process.pid for process in self.processes]
