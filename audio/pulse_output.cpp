@@ -2,6 +2,7 @@
 #include "audio/pulse_output.h"
 
 #include <QMessageLogger>
+#include <QtGlobal>
 #include <algorithm>
 #include <utility>
 
@@ -66,6 +67,10 @@ PulseOutput::~PulseOutput() {
 
 AudioOutput::Opened PulseOutput::open() {
   if (!al_.alcLoopbackOpenDeviceSOFT) return Opened::NoDevice;
+  // libpulse gives every stream the player's buffer when this is a number of
+  // milliseconds, whatever the program asks.
+  bool number = false;
+  playerChoseBuffer_ = qEnvironmentVariableIntValue("PULSE_LATENCY_MSEC", &number) > 0 && number;
   loop_ = pulse_.threaded_mainloop_new();
   if (!loop_ || pulse_.threaded_mainloop_start(loop_) < 0) return Opened::NoDevice;
   pulse_.threaded_mainloop_lock(loop_);
@@ -229,12 +234,13 @@ void PulseOutput::bufferChanged(pa_stream* stream, void* self) {
 }
 
 // The stream ran dry while awake: the machine is too busy to refill it in
-// time, so the server is asked to keep twice as much. A stream that has just
-// woken is empty until its first frames land, which says nothing.
+// time, so the server is asked to keep twice as much, unless the player chose
+// the buffer. A stream that has just woken is empty until its first frames
+// land, which says nothing.
 void PulseOutput::ranDry(pa_stream* stream, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  if (output->resting_ || output->waitingForServer_ || output->askingMore_ ||
-      Clock::now() - output->wokeAt_ < kQueued * 2) {
+  if (output->playerChoseBuffer_ || output->resting_ || output->waitingForServer_ ||
+      output->askingMore_ || Clock::now() - output->wokeAt_ < kQueued * 2) {
     return;
   }
   const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);

@@ -99,6 +99,7 @@ class PulseOutput : public AudioOutput {
   std::size_t largestAsk_ = 0;       // the most the server asked for at once while playing
   Clock::time_point wokeAt_{};       // when the stream last woke: it runs dry then
   bool askingMore_ = false;          // a larger buffer asked for, not yet granted
+  bool playerChoseBuffer_ = false;   // PULSE_LATENCY_MSEC: the buffer stays the player's
   std::atomic<bool> lost_{false};
 
   mutable std::mutex mutex_;       // guards the rest

@@ -21,7 +21,7 @@
         The game itself is held up (SIGSTOP) while a sound plays, as on a
         machine too busy to refill its stream in time: it asks the server to
         keep more queued, its sound log says how much, and every sound after is
-        heard.
+        heard; with the player's PULSE_LATENCY_MSEC the buffer stays theirs.
     sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
         Once the sounds have ended and the output rests, no thread of the game
         wakes, nor the server on its behalf, and the server's output suspends;
@@ -75,7 +75,7 @@ class Case:
     """A display, a sound server and the game in the session."""
 
     def __init__(self, session, program, date, kind, start_server=True, frozen=False,
-                 openal_settings=None, **server):
+                 openal_settings=None, player_env=None, **server):
         self.session = session
         self.env = private_env(session)
         session.start_display(self.env)
@@ -88,7 +88,8 @@ class Case:
             with open(os.path.join(self.env["XDG_CONFIG_HOME"], "alsoft.conf"), "w") as f:
                 f.write(openal_settings)
         self.folder = session.game_folder(date)
-        self.game = session.start_game(program, game_env(self.env), self.folder)
+        self.game = session.start_game(program, dict(game_env(self.env), **(player_env or {})),
+                                       self.folder)
         self.log = session.path("game.log")
         self.window = Window(self.env)
 
@@ -261,8 +262,13 @@ def later(session, program, date, kind):
           "sound heard" % kind)
 
 
-def dry(session, program, date, kind):
-    case = Case(session, program, date, kind)
+# Whose buffer the game's stream keeps: the game's own, which grows when the
+# stream runs dry, or the player's (PULSE_LATENCY_MSEC), which stays.
+DRY_BUFFERS = (("the game's buffer", None), ("the player's 30 ms", {"PULSE_LATENCY_MSEC": "30"}))
+
+
+def dry(session, program, date, kind, whose, player_env):
+    case = Case(session, program, date, kind, player_env=player_env)
     wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
 
     def queued():
@@ -277,30 +283,37 @@ def dry(session, program, date, kind):
     case.wait_logged(1, "the game did not start the sound")
     time.sleep(0.2)
     if queued():
-        fail("the game asked for more queued before it ran dry: %s ms" % queued())
+        fail("%s: the game asked for more queued before it ran dry: %s ms" % (whose, queued()))
     os.kill(case.game.pid, signal.SIGSTOP)
     time.sleep(HELD_UP)
     os.kill(case.game.pid, signal.SIGCONT)
-    wait_for(queued, 10, "the game's stream ran dry, but the game did not ask the server to "
-             "keep more")
+    if player_env:
+        # The server has told the game by the time its next sounds are logged.
+        time.sleep(1.0)
+    else:
+        wait_for(queued, 10, "the game's stream ran dry, but the game did not ask the server "
+                 "to keep more")
     case.click(KNOWN_PAIR[1], *KNOWN_MISS)
-    case.wait_logged(5, "the game did not log every sound")
+    case.wait_logged(5, "%s: the game did not log every sound" % whose)
     time.sleep(1.0)
     session.processes.stop_all()
     grown = queued()
+    if player_env and grown:
+        fail("%s: the game asked for more than the player's buffer: %s ms" % (whose, grown))
     if not all(QUEUED_MS < ms <= MOST_QUEUED_MS for ms in grown) or grown != sorted(grown):
         fail("the game's stream was to keep more than %d ms, up to %d, but the log says %s" %
              (QUEUED_MS, MOST_QUEUED_MS, grown))
     if case.logged() != [("Mpr_turnup", "started"), ("Mpr_turnup", "started"),
                          ("Mpr_ok", "started"), ("Mpr_turnup", "started"),
                          ("Mpr_turnup", "started")]:
-        fail("around the hold-up the game logged %s" % case.logged())
+        fail("%s: around the hold-up the game logged %s" % (whose, case.logged()))
     heard = case.heard(recording)
     if len(heard.turn_ups) != 4 or len(heard.pairs) != 1:
-        fail("with the hold-up %d turn-up and %d pair sounds were heard, not 4 and 1" %
-             (len(heard.turn_ups), len(heard.pairs)))
-    print("dry, %s: held up %.1f s, the game's stream keeps %s ms; 4 turn-up sounds and 1 "
-          "pair sound heard" % (kind, HELD_UP, " then ".join(map(str, grown))))
+        fail("%s: with the hold-up %d turn-up and %d pair sounds were heard, not 4 and 1" %
+             (whose, len(heard.turn_ups), len(heard.pairs)))
+    print("dry, %s, %s: held up %.1f s, the stream keeps %s; 4 turn-up sounds and 1 pair "
+          "sound heard" % (kind, whose, HELD_UP,
+                           " then ".join("%d ms" % ms for ms in grown) or "what it kept"))
 
 
 # What the game plays through at rest, and the player's OpenAL Soft settings
@@ -378,8 +391,7 @@ def no_device(session, program, date, kind):
 
 
 def main():
-    cases = {"restart": restart, "late": late, "later": later, "dry": dry,
-             "no-device": no_device}
+    cases = {"restart": restart, "late": late, "later": later, "no-device": no_device}
     case, kind = sys.argv[1], sys.argv[2]
     program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
     need_tools(kind)
@@ -388,6 +400,11 @@ def main():
                        "before the output opens"):
             with harness.Session("trinero-sound-server-") as session:
                 frozen(session, program, date, kind, moment)
+        return
+    if case == "dry":
+        for whose, player_env in DRY_BUFFERS:
+            with harness.Session("trinero-sound-server-") as session:
+                dry(session, program, date, kind, whose, player_env)
         return
     if case == "idle":
         for through, settings in IDLE_OUTPUTS:
