@@ -1,12 +1,8 @@
 // pulse_output.cpp: the game's own stream on the sound server.
 #include "audio/pulse_output.h"
 
-#include <QMessageLogger>
-#include <QtGlobal>
 #include <algorithm>
 #include <utility>
-
-#include "audio/sound_log.h"
 
 namespace trinero {
 
@@ -45,7 +41,6 @@ PulseOutput::~PulseOutput() {
     if (stream_) {
       pulse_.stream_set_write_callback(stream_, nullptr, nullptr);
       pulse_.stream_set_buffer_attr_callback(stream_, nullptr, nullptr);
-      pulse_.stream_set_underflow_callback(stream_, nullptr, nullptr);
       pulse_.stream_set_state_callback(stream_, nullptr, nullptr);
       pulse_.stream_disconnect(stream_);
       pulse_.stream_unref(stream_);
@@ -67,10 +62,6 @@ PulseOutput::~PulseOutput() {
 
 AudioOutput::Opened PulseOutput::open() {
   if (!al_.alcLoopbackOpenDeviceSOFT) return Opened::NoDevice;
-  // libpulse gives every stream the player's buffer when this is a number of
-  // milliseconds, whatever the program asks.
-  bool number = false;
-  playerChoseBuffer_ = qEnvironmentVariableIntValue("PULSE_LATENCY_MSEC", &number) > 0 && number;
   loop_ = pulse_.threaded_mainloop_new();
   if (!loop_ || pulse_.threaded_mainloop_start(loop_) < 0) return Opened::NoDevice;
   pulse_.threaded_mainloop_lock(loop_);
@@ -153,7 +144,6 @@ AudioOutput::Opened PulseOutput::connectStream() {
   pulse_.stream_set_state_callback(stream_, streamChanged, this);
   pulse_.stream_set_write_callback(stream_, framesAsked, this);
   pulse_.stream_set_buffer_attr_callback(stream_, bufferChanged, this);
-  pulse_.stream_set_underflow_callback(stream_, ranDry, this);
   const auto flags =
       static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
   if (pulse_.stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
@@ -233,48 +223,6 @@ void PulseOutput::bufferChanged(pa_stream* stream, void* self) {
   output->drained_ = queued + kHeardMargin;
 }
 
-// The stream ran dry while awake: the machine is too busy to refill it in
-// time, so the server is asked to keep twice as much, unless the player chose
-// the buffer. A stream that has just woken is empty until its first frames
-// land, which says nothing.
-void PulseOutput::ranDry(pa_stream* stream, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  if (output->playerChoseBuffer_ || output->resting_ || output->waitingForServer_ ||
-      output->askingMore_ || Clock::now() - output->wokeAt_ < kQueued * 2) {
-    return;
-  }
-  const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);
-  if (!granted) return;
-  const auto most =
-      static_cast<std::uint32_t>(output->rate_ * kMostQueued.count() / 1000 * output->frameBytes_);
-  if (granted->tlength >= most) return;
-  pa_buffer_attr more = *granted;
-  more.tlength = std::min(granted->tlength * 2, most);
-  more.prebuf = 0;
-  if (pa_operation* asked =
-          output->pulse_.stream_set_buffer_attr(stream, &more, moreQueued, output)) {
-    output->askingMore_ = true;
-    output->pulse_.operation_unref(asked);
-  }
-}
-
-// The server keeps what it granted of the larger buffer: frames mixed from now
-// on take that long to be heard. The sound log says so, for a player who
-// hears a sound break up.
-void PulseOutput::moreQueued(pa_stream* stream, int success, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  output->askingMore_ = false;
-  if (!success) return;
-  bufferChanged(stream, self);
-  if (!soundLog().isInfoEnabled()) return;
-  const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);
-  if (!granted || output->frameBytes_ == 0 || output->rate_ == 0) return;
-  QMessageLogger(nullptr, 0, nullptr, soundLog().categoryName())
-      .info("queued %llu ms",
-            static_cast<unsigned long long>(std::uint64_t{granted->tlength} * 1000 /
-                                            (output->frameBytes_ * output->rate_)));
-}
-
 // The server went away, or dropped the stream: the audio thread opens
 // another output when a server answers again.
 void PulseOutput::lose() {
@@ -344,7 +292,6 @@ void PulseOutput::emptied(pa_stream* stream, int success, void* self) {
     return;
   }
   output->fromPlayingPoint_ = true;
-  output->wokeAt_ = Clock::now();
   const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);
   const std::size_t asked = output->pulse_.stream_writable_size(stream);
   if (!granted || asked == static_cast<std::size_t>(-1)) return;

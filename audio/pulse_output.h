@@ -23,15 +23,10 @@ namespace trinero {
 
 // How much the game asks the server to keep queued while a sound plays: the
 // bound on what a sound started over another waits behind, and the margin
-// against a late refill on a busy machine. A sound started after quiet goes
-// where the server plays next, whatever is queued. The server grants what its
-// own steps need, which may be more (PipeWire's on a virtual machine); a
-// player's PULSE_LATENCY_MSEC sets it in the game's stead.
-inline constexpr std::chrono::milliseconds kQueued{20};
-// Each time the stream runs dry while awake (the machine too busy to refill it
-// in time) the game asks for twice as much queued, up to this; the sound log
-// says "queued <ms> ms" when the server has granted it.
-inline constexpr std::chrono::milliseconds kMostQueued{160};
+// against a late refill on a busy machine. The server grants what its own
+// steps need, which may be more (PipeWire's on a virtual machine); a player's
+// PULSE_LATENCY_MSEC sets it in the game's stead.
+inline constexpr std::chrono::milliseconds kQueued{10};
 // How long opening waits, in all, for a sound server that does not answer.
 inline constexpr std::chrono::seconds kServerAnswer{2};
 
@@ -60,8 +55,6 @@ class PulseOutput : public AudioOutput {
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
   static void framesAsked(pa_stream* stream, std::size_t bytes, void* self);
   static void bufferChanged(pa_stream* stream, void* self);
-  static void ranDry(pa_stream* stream, void* self);
-  static void moreQueued(pa_stream* stream, int success, void* self);
   static void emptied(pa_stream* stream, int success, void* self);
   static void outOfTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                         void* self);
@@ -97,9 +90,6 @@ class PulseOutput : public AudioOutput {
   bool waitingForServer_ = false;    // emptied or uncorked, and not yet told so
   bool fromPlayingPoint_ = false;    // the next frames go where the server plays next
   std::size_t largestAsk_ = 0;       // the most the server asked for at once while playing
-  Clock::time_point wokeAt_{};       // when the stream last woke: it runs dry then
-  bool askingMore_ = false;          // a larger buffer asked for, not yet granted
-  bool playerChoseBuffer_ = false;   // PULSE_LATENCY_MSEC: the buffer stays the player's
   std::atomic<bool> lost_{false};
 
   mutable std::mutex mutex_;       // guards the rest

@@ -3,7 +3,7 @@
 // at start with whatever settings the environment gives it, and the WAVE file
 // played from the start on every click, straight from the window's thread. The
 // click-to-ear benchmark measures the game beside it, handing it the game's
-// 20 ms through PULSE_LATENCY_MSEC.
+// 10 ms through PULSE_LATENCY_MSEC.
 #include <AL/al.h>
 #include <AL/alc.h>
 

@@ -71,8 +71,7 @@ const char kEnvironment[] =
     "                                      settings, not the game's own stream on the\n"
     "                                      desktop's sound server.\n"
     "  PULSE_LATENCY_MSEC=30               The sound server's buffer for the game's\n"
-    "                                      stream (20 ms otherwise, more when the\n"
-    "                                      machine is too busy to refill it).\n"
+    "                                      stream (10 ms otherwise).\n"
     "  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1  Tell a screen reader the table even when\n"
     "                                      the desktop does not say that one runs.\n"
     "  QT_QPA_PLATFORM=wayland|xcb         The window system: Wayland or X11.\n";

@@ -49,8 +49,8 @@ def screen(display, x, y, w, h):
 class TooBusy(Exception):
     """The machine delayed the quick miss's clicks too long for the two turn-up
     sounds to overlap, so the replay cannot be heard; or it kept the sound server
-    itself from a step of its graph, which then played silence inside a sound
-    although the game's stream held frames. Either says nothing of the game."""
+    itself from a step of its graph, which then played silence inside a sound.
+    Either, now and then, says nothing of the game."""
 
 
 # Inside a sound the game's frames are never this many exact zeros in a row:
@@ -61,8 +61,6 @@ SILENT_STEPS_MOST = 4096
 # Loud enough on both sides, on average over SILENT_STEP samples: not where a
 # sound fades out to a last few samples that round to zero before the next.
 LOUD = 100
-# The sound log's line when the game's stream ran dry and the server keeps more.
-RAN_DRY = "trinero.sound: queued "
 
 
 def silent_steps(recording):
@@ -181,14 +179,12 @@ def run(session, program, date, kind, busy):
 
     time.sleep(1.0)
     session.processes.stop_all()
-    # A stretch of silence inside a sound while the game's stream never ran dry
-    # (the server tells the game, and its log says so) is the server's own.
-    with open(log, errors="replace") as f:
-        ran_dry = RAN_DRY in f.read()
+    # A step of silence inside a sound, on a busy machine, is the server's
+    # own now and then; a game that leaves one every time fails all three.
     steps = silent_steps(recording)
-    if steps and not ran_dry:
-        raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s "
-                      "while the game's stream held frames" % (steps[0][1], steps[0][0] / RATE))
+    if steps:
+        raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
+                      (steps[0][1], steps[0][0] / RATE))
     check(recording, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 

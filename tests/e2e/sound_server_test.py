@@ -17,11 +17,6 @@
     sound_server_test.py later SERVER PROGRAM DATE_FOLDER
         The game starts before any sound server: it says once that sound is off,
         keeps looking, and once a server answers every sound is heard.
-    sound_server_test.py dry SERVER PROGRAM DATE_FOLDER
-        The game itself is held up (SIGSTOP) while a sound plays, as on a
-        machine too busy to refill its stream in time: it asks the server to
-        keep more queued, its sound log says how much, and every sound after is
-        heard; with the player's PULSE_LATENCY_MSEC the buffer stays theirs.
     sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
         Once the sounds have ended and the output rests, no thread of the game
         wakes, nor the server on its behalf, and the server's output suspends;
@@ -37,8 +32,6 @@ and WirePlumber). Everything runs in the harness's session and is stopped by its
 process id.
 """
 import os
-import re
-import signal
 import sys
 import time
 
@@ -58,13 +51,6 @@ CLOSE_BOUND = 10.0
 SOUND_OFF = "trinero: sound is off: no sound device could be opened"
 # How long a frozen server stays frozen: far longer than a sound may be late.
 FROZEN = 2.0
-# How long the game is held up while a sound plays: far longer than its stream
-# holds.
-HELD_UP = 0.3
-# What the game asks the server to keep queued, and the most it asks for.
-QUEUED_MS, MOST_QUEUED_MS = 20, 160
-# The sound log's line when the server keeps more for the game's stream.
-QUEUED_LINE = re.compile(r"^trinero\.sound: queued ([0-9]+) ms$", re.M)
 # How long the game and its server are left once the output rests, before
 # they are watched for wake-ups, and how long they are watched.
 SETTLE = 2.0
@@ -75,7 +61,7 @@ class Case:
     """A display, a sound server and the game in the session."""
 
     def __init__(self, session, program, date, kind, start_server=True, frozen=False,
-                 openal_settings=None, player_env=None, **server):
+                 openal_settings=None, **server):
         self.session = session
         self.env = private_env(session)
         session.start_display(self.env)
@@ -88,8 +74,7 @@ class Case:
             with open(os.path.join(self.env["XDG_CONFIG_HOME"], "alsoft.conf"), "w") as f:
                 f.write(openal_settings)
         self.folder = session.game_folder(date)
-        self.game = session.start_game(program, dict(game_env(self.env), **(player_env or {})),
-                                       self.folder)
+        self.game = session.start_game(program, game_env(self.env), self.folder)
         self.log = session.path("game.log")
         self.window = Window(self.env)
 
@@ -262,60 +247,6 @@ def later(session, program, date, kind):
           "sound heard" % kind)
 
 
-# Whose buffer the game's stream keeps: the game's own, which grows when the
-# stream runs dry, or the player's (PULSE_LATENCY_MSEC), which stays.
-DRY_BUFFERS = (("the game's buffer", None), ("the player's 30 ms", {"PULSE_LATENCY_MSEC": "30"}))
-
-
-def dry(session, program, date, kind, whose, player_env):
-    case = Case(session, program, date, kind, player_env=player_env)
-    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
-
-    def queued():
-        with open(case.log, errors="replace") as f:
-            return [int(ms) for ms in QUEUED_LINE.findall(f.read())]
-    # The recorder, in short blocks, has the server's output play in step with
-    # the clock, not rendered ahead: the stream runs dry as a card's would.
-    recording = session.path("recording.raw")
-    record(session, case.env, recording)
-    # Past the stream's waking, while the turn-up sound plays.
-    case.click(KNOWN_PAIR[0])
-    case.wait_logged(1, "the game did not start the sound")
-    time.sleep(0.2)
-    if queued():
-        fail("%s: the game asked for more queued before it ran dry: %s ms" % (whose, queued()))
-    os.kill(case.game.pid, signal.SIGSTOP)
-    time.sleep(HELD_UP)
-    os.kill(case.game.pid, signal.SIGCONT)
-    if player_env:
-        # The server has told the game by the time its next sounds are logged.
-        time.sleep(1.0)
-    else:
-        wait_for(queued, 10, "the game's stream ran dry, but the game did not ask the server "
-                 "to keep more")
-    case.click(KNOWN_PAIR[1], *KNOWN_MISS)
-    case.wait_logged(5, "%s: the game did not log every sound" % whose)
-    time.sleep(1.0)
-    session.processes.stop_all()
-    grown = queued()
-    if player_env and grown:
-        fail("%s: the game asked for more than the player's buffer: %s ms" % (whose, grown))
-    if not all(QUEUED_MS < ms <= MOST_QUEUED_MS for ms in grown) or grown != sorted(grown):
-        fail("the game's stream was to keep more than %d ms, up to %d, but the log says %s" %
-             (QUEUED_MS, MOST_QUEUED_MS, grown))
-    if case.logged() != [("Mpr_turnup", "started"), ("Mpr_turnup", "started"),
-                         ("Mpr_ok", "started"), ("Mpr_turnup", "started"),
-                         ("Mpr_turnup", "started")]:
-        fail("%s: around the hold-up the game logged %s" % (whose, case.logged()))
-    heard = case.heard(recording)
-    if len(heard.turn_ups) != 4 or len(heard.pairs) != 1:
-        fail("%s: with the hold-up %d turn-up and %d pair sounds were heard, not 4 and 1" %
-             (whose, len(heard.turn_ups), len(heard.pairs)))
-    print("dry, %s, %s: held up %.1f s, the stream keeps %s; 4 turn-up sounds and 1 pair "
-          "sound heard" % (kind, whose, HELD_UP,
-                           " then ".join("%d ms" % ms for ms in grown) or "what it kept"))
-
-
 # What the game plays through at rest, and the player's OpenAL Soft settings
 # that have it do so.
 IDLE_OUTPUTS = (("the game's own stream", None),
@@ -400,11 +331,6 @@ def main():
                        "before the output opens"):
             with harness.Session("trinero-sound-server-") as session:
                 frozen(session, program, date, kind, moment)
-        return
-    if case == "dry":
-        for whose, player_env in DRY_BUFFERS:
-            with harness.Session("trinero-sound-server-") as session:
-                dry(session, program, date, kind, whose, player_env)
         return
     if case == "idle":
         for through, settings in IDLE_OUTPUTS:
