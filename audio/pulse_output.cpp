@@ -25,9 +25,9 @@ bool good(pa_context_state_t state) {
 }
 
 // A rate the mixer takes, or 0.
-unsigned takenRate(const pa_sample_spec& spec) {
+unsigned takenRate(const pa_sample_spec& format) {
   constexpr unsigned kLowest = 8000, kHighest = 192000;
-  return spec.rate >= kLowest && spec.rate <= kHighest ? spec.rate : 0;
+  return format.rate >= kLowest && format.rate <= kHighest ? format.rate : 0;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ bool PulseOutput::makeMixer() {
 }
 
 AudioOutput::Opened PulseOutput::connectStream() {
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, kChannels};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, kChannels};
   const auto queued = static_cast<std::uint32_t>(rate_ * kQueued.count() / 1000 * frameBytes_);
   // Asked for in small steps, so that the server asks for frames often and a
   // sound started between two requests waits little.
@@ -138,7 +138,7 @@ AudioOutput::Opened PulseOutput::connectStream() {
                               static_cast<std::uint32_t>(-1)};
   pa_proplist* properties = pulse_.proplist_new();
   pulse_.proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-  stream_ = pulse_.stream_new_with_proplist(context_, "効果音", &spec, nullptr, properties);
+  stream_ = pulse_.stream_new_with_proplist(context_, "効果音", &format, nullptr, properties);
   pulse_.proplist_free(properties);
   if (!stream_) return Opened::NoDevice;
   pulse_.stream_set_state_callback(stream_, streamChanged, this);

@@ -127,7 +127,7 @@ class SoundServer:
         try:
             wait_for(lambda: default() == SINK, harness.START_TIMEOUT, "")
         except harness.GaveUp:
-            ended = [args for args, process in zip(self.programs(), self.processes)
+            ended = [name for name, process in zip(SERVER_PROGRAMS[self.kind], self.processes)
                      if process.poll() is not None]
             fail("the %s server did not start: its default output is %r, its outputs %r; "
                  "ended: %s" % (self.kind, default(), pactl(self.env, "list", "short", "sinks"),
@@ -145,10 +145,6 @@ class SoundServer:
             os.makedirs(os.path.join(config, "pipewire", folder), exist_ok=True)
             with open(os.path.join(config, "pipewire", folder, name), "w") as f:
                 f.write(text)
-
-    def programs(self):
-        return ["pulseaudio"] if self.kind == "pulseaudio" else \
-            ["pipewire", "wireplumber", "pipewire-pulse"]
 
     def pids(self):
         return [process.pid for process in self.processes]
