@@ -4,6 +4,7 @@ socket in the test's session; and what the tests ask it of the game's stream.
 """
 import os
 import signal
+import socket
 import subprocess
 
 import harness
@@ -116,9 +117,10 @@ class SoundServer:
             start = lambda program: self.session.processes.start([program], name=program,
                                                                  env=self.env)
             self.processes = [start("pipewire")]
-            socket = os.path.join(self.env["PIPEWIRE_RUNTIME_DIR"], "pipewire-0")
-            wait_for(lambda: os.path.exists(socket), harness.START_TIMEOUT,
-                     "PipeWire did not open its socket")
+            # A killed PipeWire leaves its socket file behind: answered, not there.
+            path = os.path.join(self.env["PIPEWIRE_RUNTIME_DIR"], "pipewire-0")
+            wait_for(lambda: answers(path), harness.START_TIMEOUT,
+                     "PipeWire did not answer on its socket")
             self.processes += [start("wireplumber"), start("pipewire-pulse")]
         # Ready once the null sink is the default output: PipeWire's pulse server
         # lists the sink at once, but only WirePlumber, once it runs, makes it
@@ -165,6 +167,16 @@ class SoundServer:
     def thaw(self):
         for process in self.processes:
             os.kill(process.pid, signal.SIGCONT)
+
+
+def answers(path):
+    """Whether a program listens on the Unix socket at path."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+        try:
+            client.connect(path)
+            return True
+        except OSError:
+            return False
 
 
 def game_stream_present(env):
