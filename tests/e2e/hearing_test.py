@@ -24,7 +24,7 @@ import harness
 from game_sound import game_env, sound_log
 from harness import GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Window, card_rect, fail, wait_for
 from heard_sounds import fit, heard_starts, np
-from recordings import record
+from recordings import TimedRecorder
 from sound_servers import (RATE, SoundServer, game_stream_corked, game_stream_present,
                            need_tools, private_env)
 
@@ -49,8 +49,11 @@ def screen(display, x, y, w, h):
 class TooBusy(Exception):
     """The machine delayed the quick miss's clicks too long for the two turn-up
     sounds to overlap, so the replay cannot be heard; or it kept the sound server
-    itself from a step of its graph, which then played silence inside a sound.
-    Either, now and then, says nothing of the game."""
+    itself from a step of its graph, which then played silence inside a sound or
+    lost a step of the recording there; or it kept the game's frames from the
+    server until a step after they were due, which then played silence where a
+    sound begins. Now and then any of these comes with a busy machine; a game
+    that brings one every time fails every play (PLAYS)."""
 
 
 # Inside a sound the game's frames are never this many exact zeros in a row:
@@ -63,10 +66,10 @@ SILENT_STEPS_MOST = 4096
 LOUD = 100
 
 
-def silent_steps(recording):
+def silent_steps(recorded):
     """Where the recording holds a stretch of exact zeros between two loud
     stretches of sound: (start, length) in samples."""
-    samples = np.fromfile(recording, dtype="<i2").astype(float)
+    samples = recorded.astype(float)
     zero = np.concatenate(([False], samples == 0, [False]))
     edges = np.flatnonzero(zero[1:] != zero[:-1])
     loud = lambda part: len(part) == SILENT_STEP and np.abs(part).mean() > LOUD
@@ -75,6 +78,32 @@ def silent_steps(recording):
             loud(samples[max(0, start - SILENT_STEP):start]) and
             loud(samples[end:end + SILENT_STEP])]
 
+
+# A loss in the recording longer than this is more than the recorder's own
+# timing can show: a step of the server's graph that it never got.
+RECORDING_GAP = 0.002
+# How long before a damaged sound a loss in the recording can show: as long as
+# the recorder was kept waiting.
+GAP_REACH = 0.25
+
+
+def silent_start(recorded, at, length):
+    """How many samples at the start of the sound heard at `at` are exact zeros."""
+    sounding = np.flatnonzero(recorded[at:at + length])
+    return int(sounding[0]) if len(sounding) else length
+
+
+def lost_near(gaps, at, length):
+    """The recorder's losses that may lie inside the sound heard at `at`."""
+    return [(sample, lost) for sample, lost in gaps
+            if at - GAP_REACH * RATE <= sample < at + length]
+
+
+# How often the sequence is played while the machine is too busy to hear it.
+# On a virtual machine whose idle cores wake slowly, PipeWire's pulse server
+# misses a step of its graph in about half the plays; five plays keep a run
+# that cannot be heard as rare as one in thirty.
+PLAYS = 5
 
 # Keeps a core busy: a program that computes and never waits.
 BUSY = [sys.executable, "-c", "while True: pass"]
@@ -86,7 +115,7 @@ def main():
     busy = "--busy" in sys.argv[4:]
     need_tools(server)
     reason = None
-    for _ in range(3):
+    for _ in range(PLAYS):
         try:
             with harness.Session("trinero-hearing-") as session:
                 run(session, program, date, server, busy)
@@ -94,15 +123,14 @@ def main():
         except TooBusy as too_busy:
             reason = str(too_busy)
             print("%s: playing again" % reason)
-    fail("the machine was too busy three times, last: %s" % reason)
+    fail("the machine was too busy %d times, last: %s" % (PLAYS, reason))
 
 
 def run(session, program, date, kind, busy):
     env = private_env(session)
     display = session.start_display(env)
     SoundServer(session, env, kind).start()
-    recording = session.path("recording.raw")
-    record(session, env, recording)
+    recorder = TimedRecorder(session, env)
     if busy:
         for _ in range(os.cpu_count() or 2):
             session.processes.start(BUSY)
@@ -179,13 +207,15 @@ def run(session, program, date, kind, busy):
 
     time.sleep(1.0)
     session.processes.stop_all()
+    recorded = recorder.all_samples()
+    recorded.tofile(session.path("recording.raw"))  # kept with the logs of a failed run
     # A step of silence inside a sound, on a busy machine, is the server's
-    # own now and then; a game that leaves one every time fails all three.
-    steps = silent_steps(recording)
+    # own now and then; a game that leaves one every time fails every play.
+    steps = silent_steps(recorded)
     if steps:
         raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
                       (steps[0][1], steps[0][0] / RATE))
-    check(recording, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
+    check(recorder, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 
 def started(log):
@@ -193,10 +223,28 @@ def started(log):
     return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
-def check(recording, plan, cp_pairs, starts, sounds):
-    heard = heard_starts(recording, sounds)
+def check(recorder, plan, cp_pairs, starts, sounds):
+    recorded = recorder.all_samples()
+    heard = heard_starts(recorded, sounds)
     up_at, ok_at, rest = heard.turn_ups, heard.pairs, heard.without_pairs
     turn_up, ok = heard.turn_up, heard.ok
+    gaps = recorder.gaps(RECORDING_GAP)
+    if gaps:
+        print("the recorder lost %s" % ", ".join("%.0f ms after %.3f s" % (lost * 1000, at / RATE)
+                                                 for at, lost in gaps))
+
+    def unless_busy(message, at, length):
+        """A sound not heard whole, or not in time, fails the game, unless the
+        recorder lost some of what the sink played there (a server kept from its
+        graph that long holds the game's sound back too), or a step of the
+        server's graph played silence where it begins."""
+        lost = lost_near(gaps, at, length)
+        if lost:
+            raise TooBusy("%s, where the recorder lost %.0f ms" % (message, lost[0][1] * 1000))
+        silent = silent_start(recorded, at, length)
+        if silent >= SILENT_STEP:
+            raise TooBusy("%s: its first %d samples are silence" % (message, silent))
+        fail(message)
 
     seconds = lambda samples: [round(s / RATE, 3) for s in samples]
     print("turn-up sounds at %s s" % seconds(up_at))
@@ -217,13 +265,21 @@ def check(recording, plan, cp_pairs, starts, sounds):
         raise TooBusy("the quick clicks were %.0f ms apart" %
                       ((up_started[3] - up_started[2]) * 1000))
     if len(up_at) != len(plan):
-        fail("%d turn-up sounds heard for %d cards turned up" % (len(up_at), len(plan)))
-    # Heard when the game started them, counted from the first sound: the sound
-    # server's buffering delays every sound alike.
-    for (_, what, _), heard, began in zip(plan, up_at, up_started):
-        drift = (heard - up_at[0]) / RATE - (began - up_started[0])
-        if abs(drift) > TOLERANCE:
-            fail("%s: heard %.0f ms off its start" % (what, drift * 1000))
+        message = "%d turn-up sounds heard for %d cards turned up" % (len(up_at), len(plan))
+        if gaps:
+            raise TooBusy("%s, and the recorder lost %.0f ms" % (message, gaps[0][1] * 1000))
+        fail(message)
+    # Heard when the game started them: the sound server's buffering delays
+    # every sound alike, as most of them are. Each is timed on the clock of the
+    # game's log, not by its place in the recording: a recorder that lost a step
+    # of the server's graph would make every later sound seem early.
+    delays = [recorder.moment_of(heard, began) - began for heard, began in zip(up_at, up_started)]
+    print("from start to ear %s ms" % [round(d * 1000) for d in delays])
+    usual = sorted(delays)[len(delays) // 2]
+    for (_, what, _), heard, delay in zip(plan, up_at, delays):
+        if abs(delay - usual) > TOLERANCE:
+            unless_busy("%s: heard %.0f ms off its start" % (what, (delay - usual) * 1000), heard,
+                        len(turn_up))
     # Started as the clicks and the computer's ticks came: the clicks counted
     # from the first, the computer's cards from its first. A busy machine may
     # run a click or a tick late by some tens of milliseconds, which no player
@@ -264,12 +320,13 @@ def check(recording, plan, cp_pairs, starts, sounds):
     whole = rest[second:second + len(turn_up)]
     replay = fit(whole, turn_up)
     if replay < 0.97:
-        fail("the replayed turn-up sound did not start again from its beginning (fit %.3f)" %
-             replay)
+        unless_busy("the replayed turn-up sound did not start again from its beginning (fit %.3f)" %
+                  replay, second, len(turn_up))
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
-        fail("the first turn-up sound of the quick miss did not start whole (fit %.3f)" % head)
+        unless_busy("the first turn-up sound of the quick miss did not start whole (fit %.3f)" %
+                  head, first, len(cut))
     # Every sound heard whole, not one click or gap in it: each turn-up sound up
     # to the next (the quick miss's first is cut by its replay, checked above),
     # and each pair sound over what remains once its card's turn-up sound is
@@ -279,17 +336,18 @@ def check(recording, plan, cp_pairs, starts, sounds):
             continue
         whole = fit(rest[at:at + len(turn_up)], turn_up)
         if whole < 0.97:
-            fail("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole))
-    recorded = np.fromfile(recording, dtype="<i2").astype(float)
+            unless_busy("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole), at,
+                      len(turn_up))
     for i, at in zip(pairs, ok_at):
-        segment = recorded[at:at + len(ok)].copy()
+        segment = recorded[at:at + len(ok)].astype(float)
         offset = up_at[i] - at  # its card's turn-up sound, on the same sample
         lo, hi = max(0, offset), min(len(segment), offset + len(turn_up))
         part = turn_up[lo - offset:hi - offset]
         segment[lo:hi] -= (segment[lo:hi] @ part / (part @ part)) * part
         whole = fit(segment, ok)
         if whole < 0.97:
-            fail("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole))
+            unless_busy("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole),
+                      at, len(ok))
     woken_fit = fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
     print("hearing: %d turn-up and %d pair sounds, each whole and at its time; a replay restarts "
           "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %

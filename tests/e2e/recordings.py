@@ -1,6 +1,7 @@
 """recordings.py: what the null sink of a test's sound server plays, recorded into
 a file, or with the moment each block arrived so that a sample's moment is known.
 """
+import itertools
 import os
 import subprocess
 import threading
@@ -17,6 +18,8 @@ from sound_servers import RATE, SINK
 # as little keeps the quantum, and with it the recording's timeline, the same
 # from the first sound to the last.
 RECORDER_BLOCK_MS = 2
+# Seconds at the end of a recording that may come late, as the recorder stops.
+RECORDER_END = 0.25
 
 def keep_sink_playing(session, env):
     """Silence played beside the game: an idle null sink may not move its monitor."""
@@ -54,7 +57,8 @@ class TimedRecorder:
         self.data = bytearray()
         self.blocks = []  # (samples so far, moment of arrival)
         self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         wait_for(lambda: len(self.blocks) > 20, 30, "the recorder delivered nothing")
 
     def _read(self):
@@ -69,16 +73,44 @@ class TimedRecorder:
                 self.blocks.append((len(self.data) // 2, now))
 
     def samples(self):
+        """What the recorder has delivered so far."""
         with self.lock:
             return np.frombuffer(bytes(self.data[: len(self.data) // 2 * 2]), dtype="<i2")
 
-    def moment_of(self, sample, near):
-        """The monotonic moment of a sample, from the blocks that arrived within
-        a second or so of `near`."""
+    def all_samples(self):
+        """Everything recorded, once the recorder has been stopped."""
+        self.reader.join(10)
+        if self.reader.is_alive():
+            fail("the recorder did not end")
+        return self.samples()
+
+    def gaps(self, longer_than):
+        """Where the recorder lost some of what the sink played, which a server
+        kept from a step of its graph drops: (sample, seconds lost), the loss
+        lying after that sample and, unless the recorder was kept waiting too,
+        right after it. Each block tells how early the recording can have begun,
+        its arrival less its length so far; a loss moves that moment later for
+        every block after it. The last blocks, which come as the stopped recorder
+        ends, are not read."""
         with self.lock:
-            blocks = [(n, t) for n, t in self.blocks if -0.4 < t - near < 0.6]
+            blocks = list(self.blocks)
         if not blocks:
-            fail("the recorder delivered nothing for a second around a press")
+            return []
+        end = blocks[-1][1] - RECORDER_END
+        blocks = [(n, t) for n, t in blocks if t <= end]
+        origins = [t - n / RATE for n, t in blocks]
+        earliest = list(itertools.accumulate(reversed(origins), min))[::-1]
+        return [(blocks[k - 1][0], earliest[k] - earliest[k - 1]) for k in range(1, len(blocks))
+                if earliest[k] - earliest[k - 1] > longer_than]
+
+    def moment_of(self, sample, near):
+        """The monotonic moment of a sample, from the blocks that hold it or come
+        after it within a second or so of `near`: a loss in the recording before
+        the sample moves its moment later."""
+        with self.lock:
+            blocks = [(n, t) for n, t in self.blocks if -0.4 < t - near < 0.6 and n > sample]
+        if not blocks:
+            fail("the recorder delivered nothing for a second around that moment")
         origin = min(t - n / RATE for n, t in blocks)
         return origin + sample / RATE
 
