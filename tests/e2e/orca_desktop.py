@@ -14,7 +14,7 @@ import time
 import accessibility_bus
 import harness
 import tools
-from waiting import check, wait_for
+from waiting import GaveUp, check, fail, wait_for
 
 # What the desktop needs, or the test is skipped.
 accessibility_bus.need_tools()
@@ -26,6 +26,10 @@ TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous
 # this test can start its own.
 OTHER_ORCA_TIMEOUT = 180.0
 # Told when the test fails: what was said, then the programs' logs.
+# Openbox names itself within a second, and within a few on a loaded machine;
+# one that has not by then is stopped and another started.
+WINDOW_MANAGER_TIMEOUT = 15.0
+WINDOW_MANAGER_TRIES = 3
 TOLD = ("speech.txt", "orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
         "game.log")
 
@@ -149,6 +153,17 @@ def wait_for_no_other_orca():
         others = other_orcas()
 
 
+def process_state(pid):
+    """What a process is doing, as /proc tells it: its state and where it waits."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+        with open(f"/proc/{pid}/wchan") as f:
+            return f"state {state}, waiting in {f.read() or 'nothing'}"
+    except OSError:
+        return "ended"
+
+
 class Desktop:
     """A display, a window manager, the accessibility bus, speech and Orca, in the
     test's session."""
@@ -174,12 +189,7 @@ class Desktop:
         self.session.start_display(env)
         os.environ["DISPLAY"] = env["DISPLAY"]
         self.wait("the display", lambda: self.root_property("_NET_SUPPORTED") is not None)
-        # Only the focus needs it: what Orca says tells whether it was there, and a
-        # window manager that ends on its own is no fault of the game's.
-        self.processes.start(["openbox", "--sm-disable"], name="openbox", env=env)
-        # The window manager is there once it names itself on the root window.
-        self.wait("the window manager",
-                  lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or ""))
+        self.start_window_manager()
 
         address = self.session.start_accessibility_bus(env)
         # The test itself is a client of the same bus.
@@ -202,6 +212,37 @@ class Desktop:
             watched=True, env=env)
         # Orca says it is on, in its own words and language.
         self.speech.wait("Orca's first words", 0, match=lambda text: True)
+
+    def start_window_manager(self):
+        """Openbox, there once it names itself on the root window. Only the focus
+        needs it: what Orca says tells whether it was there, and a window manager
+        that ends on its own later is no fault of the game's. Nor is one that
+        never comes up: it is stopped, with a word on what it was doing, and
+        another started."""
+        named = lambda: "window id" in (self.root_property("_NET_SUPPORTING_WM_CHECK") or "")
+        for attempt in range(1, WINDOW_MANAGER_TRIES + 1):
+            log = "openbox-%d" % attempt
+            openbox = self.processes.start(["openbox", "--sm-disable"], name=log, env=self.env)
+            try:
+                wait_for(lambda: named() or openbox.poll() is not None, WINDOW_MANAGER_TIMEOUT,
+                         "", self.processes)
+            except GaveUp:
+                pass
+            if named():
+                return
+            if openbox.poll() is not None:
+                what = "ended with code %d" % openbox.returncode
+            else:
+                what = "stopped, " + process_state(openbox.pid)
+                openbox.terminate()
+                try:
+                    openbox.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    openbox.kill()
+                    openbox.wait()
+            print("the window manager did not come up: %s; it wrote: %s" %
+                  (what, self.processes.tail(log + ".log").strip() or "nothing"), file=sys.stderr)
+        fail("the window manager did not come up in %d tries" % WINDOW_MANAGER_TRIES)
 
     def start_game(self, game, date):
         env = dict(harness.known_deal_env(self.env), QT_ACCESSIBILITY="1")
