@@ -114,6 +114,12 @@ class Processes:
         except OSError:
             return ""
 
+    def stop(self, process):
+        """SIGTERM to one of them; killed if still there ten seconds later."""
+        if process.poll() is None:
+            process.terminate()
+            _wait_or_kill(process)
+
     def stop_all(self):
         """SIGTERM to all, newest first; a program still there ten seconds later is
         killed. A second signal meanwhile must not cut the stopping short."""
@@ -124,11 +130,7 @@ class Processes:
                     process.send_signal(signal.SIGCONT)  # a server a test froze
                     process.send_signal(signal.SIGTERM)
             for process in reversed(self.started):
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+                _wait_or_kill(process)
             for log in self.logs:
                 log.close()
             # All stopped: the next programs start a fresh list.
@@ -136,6 +138,14 @@ class Processes:
         finally:
             for number, handler in previous.items():
                 signal.signal(number, handler)
+
+
+def _wait_or_kill(process):
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 # ---- servers -------------------------------------------------------------------

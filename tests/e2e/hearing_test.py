@@ -215,7 +215,7 @@ def run(session, program, date, kind, busy):
     if steps:
         raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
                       (steps[0][1], steps[0][0] / RATE))
-    check(recorder, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
+    check(recorder, recorded, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 
 def started(log):
@@ -223,8 +223,8 @@ def started(log):
     return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
-def check(recorder, plan, cp_pairs, starts, sounds):
-    recorded = recorder.all_samples()
+def check(recorder, recorded, plan, cp_pairs, starts, sounds):
+    """`recorded` is everything `recorder` recorded."""
     heard = heard_starts(recorded, sounds)
     up_at, ok_at, rest = heard.turn_ups, heard.pairs, heard.without_pairs
     turn_up, ok = heard.turn_up, heard.ok
@@ -320,13 +320,13 @@ def check(recorder, plan, cp_pairs, starts, sounds):
     whole = rest[second:second + len(turn_up)]
     replay = fit(whole, turn_up)
     if replay < 0.97:
-        unless_busy("the replayed turn-up sound did not start again from its beginning (fit %.3f)" %
-                  replay, second, len(turn_up))
+        unless_busy("the replayed turn-up sound did not start again from its beginning (fit %.3f)"
+                    % replay, second, len(turn_up))
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
-        unless_busy("the first turn-up sound of the quick miss did not start whole (fit %.3f)" %
-                  head, first, len(cut))
+        unless_busy("the first turn-up sound of the quick miss did not start whole (fit %.3f)"
+                    % head, first, len(cut))
     # Every sound heard whole, not one click or gap in it: each turn-up sound up
     # to the next (the quick miss's first is cut by its replay, checked above),
     # and each pair sound over what remains once its card's turn-up sound is
@@ -336,8 +336,8 @@ def check(recorder, plan, cp_pairs, starts, sounds):
             continue
         whole = fit(rest[at:at + len(turn_up)], turn_up)
         if whole < 0.97:
-            unless_busy("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole), at,
-                      len(turn_up))
+            unless_busy("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole),
+                        at, len(turn_up))
     for i, at in zip(pairs, ok_at):
         segment = recorded[at:at + len(ok)].astype(float)
         offset = up_at[i] - at  # its card's turn-up sound, on the same sample
@@ -347,7 +347,7 @@ def check(recorder, plan, cp_pairs, starts, sounds):
         whole = fit(segment, ok)
         if whole < 0.97:
             unless_busy("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole),
-                      at, len(ok))
+                        at, len(ok))
     woken_fit = fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
     print("hearing: %d turn-up and %d pair sounds, each whole and at its time; a replay restarts "
           "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %

@@ -25,11 +25,11 @@ TIMEOUT = 40.0  # seconds for anything the game or Orca does by itself; generous
 # One of this user's Orcas already running (another test's, say) must end before
 # this test can start its own.
 OTHER_ORCA_TIMEOUT = 180.0
-# Told when the test fails: what was said, then the programs' logs.
 # Openbox names itself within a second, and within a few on a loaded machine;
 # one that has not by then is stopped and another started.
 WINDOW_MANAGER_TIMEOUT = 15.0
 WINDOW_MANAGER_TRIES = 3
+# Told when the test fails: what was said, then the programs' logs.
 TOLD = ("speech.txt", "orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
         "game.log")
 
@@ -234,12 +234,7 @@ class Desktop:
                 what = "ended with code %d" % openbox.returncode
             else:
                 what = "stopped, " + process_state(openbox.pid)
-                openbox.terminate()
-                try:
-                    openbox.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    openbox.kill()
-                    openbox.wait()
+                self.processes.stop(openbox)
             print("the window manager did not come up: %s; it wrote: %s" %
                   (what, self.processes.tail(log + ".log").strip() or "nothing"), file=sys.stderr)
         fail("the window manager did not come up in %d tries" % WINDOW_MANAGER_TRIES)
