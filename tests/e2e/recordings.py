@@ -18,6 +18,9 @@ from sound_servers import RATE, SINK
 # as little keeps the quantum, and with it the recording's timeline, the same
 # from the first sound to the last.
 RECORDER_BLOCK_MS = 2
+# The timed recorder's nice level, the sound server's; a user who may not raise
+# a program's priority gets the recorder at their own.
+RECORDER_NICE = -11
 # Seconds at the end of a recording that may come late, as the recorder stops.
 RECORDER_END = 0.25
 
@@ -49,9 +52,12 @@ class TimedRecorder:
     close."""
 
     def __init__(self, session, env):
+        # At the sound server's own priority (PipeWire's nice level), where it
+        # may: busy programs beside it then keep it from no block of the sink.
         self.process = session.processes.start(
-            ["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
-             "--channels=1", "--raw", "--latency-msec=%d" % RECORDER_BLOCK_MS],
+            ["nice", "-n", str(RECORDER_NICE), "parec", "--device=%s.monitor" % SINK,
+             "--format=s16le", "--rate=%d" % RATE, "--channels=1", "--raw",
+             "--latency-msec=%d" % RECORDER_BLOCK_MS],
             env=env, stdout=subprocess.PIPE)
         keep_sink_playing(session, env)
         self.data = bytearray()
