@@ -25,8 +25,8 @@ from game_sound import game_env, sound_log
 from harness import GEOMETRY, KNOWN_MISS, KNOWN_PAIR, Window, card_rect, fail, wait_for
 from heard_sounds import fit, heard_starts, np
 from recordings import TimedRecorder
-from sound_servers import (PIPEWIRE_KINDS, RATE, SoundServer, game_stream_corked,
-                           game_stream_present, need_tools, private_env)
+from sound_servers import (RATE, SoundServer, game_stream_corked, game_stream_present,
+                           need_tools, private_env)
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -100,11 +100,10 @@ def lost_near(gaps, at, length):
 
 
 # How often the sequence is played while the machine is too busy to hear it.
+# On a virtual machine whose idle cores wake slowly, PipeWire's pulse server
+# misses a step of its graph in about half the plays; five plays keep a run
+# that cannot be heard as rare as one in thirty.
 PLAYS = 5
-# PipeWire runs its graph in steps of this many samples (or a multiple, on a
-# virtual machine). A step it misses, busy or not, it plays as silence, and the
-# sound goes on whole from the next: such a silent stretch is the server's.
-PIPEWIRE_STEP = 256
 
 # Keeps a core busy: a program that computes and never waits.
 BUSY = [sys.executable, "-c", "while True: pass"]
@@ -212,16 +211,7 @@ def run(session, program, date, kind, busy):
     recorded.tofile(session.path("recording.raw"))  # kept with the logs of a failed run
     # A step of silence inside a sound, on a busy machine, is the server's
     # own now and then; a game that leaves one every time fails every play.
-    # PipeWire's missed steps are taken out, and the rest must be whole.
     steps = silent_steps(recorded)
-    if kind in PIPEWIRE_KINDS:
-        missed = [(at, length) for at, length in steps if length % PIPEWIRE_STEP == 0]
-        for at, length in missed:
-            print("PipeWire missed a step of its graph: %d samples of silence at %.3f s, "
-                  "taken out" % (length, at / RATE))
-        recorded = np.delete(recorded, [i for at, length in missed
-                                        for i in range(at, at + length)])
-        steps = [step for step in steps if step not in missed]
     if steps:
         raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
                       (steps[0][1], steps[0][0] / RATE))
@@ -234,8 +224,7 @@ def started(log):
 
 
 def check(recorder, recorded, plan, cp_pairs, starts, sounds):
-    """`recorded` is what `recorder` recorded, any step PipeWire missed taken out: a
-    sound after one is timed a step early."""
+    """`recorded` is everything `recorder` recorded."""
     heard = heard_starts(recorded, sounds)
     up_at, ok_at, rest = heard.turn_ups, heard.pairs, heard.without_pairs
     turn_up, ok = heard.turn_up, heard.ok
