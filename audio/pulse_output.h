@@ -18,16 +18,10 @@
 #include "audio/mixer.h"
 #include "audio/openal_library.h"
 #include "audio/pulse_library.h"
+#include "audio/server_queue.h"
 
 namespace trinero {
 
-// How much the game asks the server to keep queued while a sound plays: the
-// bound on what a sound started over another waits behind, and the margin
-// against a late refill, on a busy machine or one whose idle cores are slow to
-// wake. The server grants what its own steps need, which may be more
-// (PipeWire's on a virtual machine); a player's PULSE_LATENCY_MSEC sets it in
-// the game's stead.
-inline constexpr std::chrono::milliseconds kQueued{20};
 // How long opening waits, in all, for a sound server that does not answer.
 inline constexpr std::chrono::seconds kServerAnswer{2};
 

@@ -28,7 +28,7 @@ from xtest import Presser
 AWAKE = dict(first=0.6, turn_back=1.15)
 RESTED = dict(first=3.2, turn_back=3.2)
 # The minimal program's buffer: what the game keeps queued, asked of libpulse.
-MINIMAL_LATENCY_MS = "20"
+MINIMAL_LATENCY_MS = str(harness.fact("kQueued"))
 
 
 def _minimal_window(env):

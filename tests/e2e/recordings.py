@@ -7,17 +7,19 @@ import subprocess
 import threading
 import time
 
+import harness
 from harness import fail, wait_for
 from heard_sounds import np
 from sound_servers import RATE, SINK
 
 
-# The recorders take what the sink plays in blocks this long. PipeWire runs its
-# graph in the shortest quantum a stream asks for, and the game asks for a few
-# milliseconds while it plays and nothing while it rests: a recorder asking for
-# as little keeps the quantum, and with it the recording's timeline, the same
-# from the first sound to the last.
-RECORDER_BLOCK_MS = 2
+# The recorders take what the sink plays in blocks this long: what the game asks
+# the server for at a time, half its queue. PipeWire runs its graph in the
+# shortest step a stream asks for, and the game asks while it plays and not
+# while it rests: a recorder asking for as much keeps the step, and with it the
+# recording's timeline, the same from the first sound to the last, and the
+# server's pace the one the game sets for a player.
+RECORDER_BLOCK_MS = harness.fact("kQueued") // 2
 # The timed recorder's nice level, the sound server's; a user who may not raise
 # a program's priority gets the recorder at their own.
 RECORDER_NICE = -11

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "audio/server_queue.h"
 #include "audio/sound_output.h"
 #include "game/table_constants.h"
 #include "known_deal.h"
@@ -91,7 +92,8 @@ const std::vector<Group>& groups() {
       {"known deal", {{"kKnownDealSeconds", kKnownDealSeconds}, {"kKnownDeal", row(kKnownDeal)}}},
       // Durations in milliseconds.
       {"sound",
-       {{"kLateSound", std::chrono::duration_cast<std::chrono::milliseconds>(kLateSound).count()}}},
+       {{"kLateSound", std::chrono::duration_cast<std::chrono::milliseconds>(kLateSound).count()},
+        {"kQueued", kQueued.count()}}},
   };
   return all;
 }
