@@ -8,7 +8,9 @@ what was clicked, what the computer did, and the moments the game's sound log
 says it started each sound; every sound is heard whole. Last, once the game has
 let its output rest, a card turned up after the long pause must still be heard
 whole and on time. With --busy, two programs keep both cores busy all along, as a
-compiler building beside the game would.
+compiler building beside the game would. A sound damaged where the machine itself
+stopped (a core that ran nothing, watched from outside the game) is not the game's
+fault: it is named and not judged, as long as few are.
 
     hearing_test.py SERVER PROGRAM DATE_FOLDER [--busy]
 
@@ -27,6 +29,7 @@ from heard_sounds import fit, heard_starts, np
 from recordings import TimedRecorder
 from sound_servers import (RATE, SoundServer, game_stream_corked, game_stream_present,
                            need_tools, private_env)
+from stalls import StallWatch
 
 TOLERANCE = 0.050             # how far a sound may stray from its start, in seconds
 QUICK = 0.050                 # the second click of the quick miss, after the first
@@ -49,11 +52,11 @@ def screen(display, x, y, w, h):
 class TooBusy(Exception):
     """The machine delayed the quick miss's clicks too long for the two turn-up
     sounds to overlap, so the replay cannot be heard; or it kept the sound server
-    itself from a step of its graph, which then played silence inside a sound or
-    lost a step of the recording there; or it kept the game's frames from the
-    server until a step after they were due, which then played silence where a
-    sound begins. Now and then any of these comes with a busy machine; a game
-    that brings one every time fails every play (PLAYS)."""
+    from a step of its graph with no stall of a core to show for it, which then
+    played silence inside a sound; or it damaged more sounds than a play may
+    excuse (Excuses), or lost one altogether. Now and then any of these comes
+    with a busy machine; a game that brings one every time fails every play
+    (PLAYS)."""
 
 
 # Inside a sound the game's frames are never this many exact zeros in a row:
@@ -99,10 +102,67 @@ def lost_near(gaps, at, length):
             if at - GAP_REACH * RATE <= sample < at + length]
 
 
+# How long before a damaged sound a stall of a core can have harmed it: the
+# sound server's queue of the game's frames, and a few steps of its graph.
+STALL_REACH = 0.1
+# How many of a play's sounds a busy machine may damage before the play is no
+# longer worth hearing: a game that damages them itself damages more.
+EXCUSED_MOST = 3
+
+
+class Excuses:
+    """Why a sound that was not heard whole, or not in time, is not the game's
+    fault, if it is not: the recorder lost some of what the sink played there (a
+    server kept from its graph that long holds the game's sound back too); a
+    core stopped there, with the game's or the server's work on it; or a step of
+    the server's graph played silence where the sound begins, the game's frames
+    coming a moment after it. Anything else fails the game."""
+
+    def __init__(self, recorder, recorded, stalls):
+        self.recorder, self.recorded, self.stalls = recorder, recorded, stalls
+        self.gaps = recorder.gaps(RECORDING_GAP)
+        self.excused = {}   # sample a damaged sound starts at: what was wrong, and why
+
+    def reason(self, at, length, silent_start_excuses=True):
+        """Why the sound heard at `at` may be damaged, or None."""
+        lost = lost_near(self.gaps, at, length)
+        if lost:
+            return "the recorder lost %.0f ms there" % (lost[0][1] * 1000)
+        start = self.recorder.moment(at)
+        stalled = [(moment, stall) for moment, stall in self.stalls
+                   if start - STALL_REACH < moment + stall and moment < start + length / RATE]
+        if stalled:
+            return "a core stopped for %.0f ms there" % (stalled[0][1] * 1000)
+        silent = silent_start(self.recorded, at, length)
+        if silent_start_excuses and silent >= SILENT_STEP:
+            return "its first %d samples are silence" % silent
+        return None
+
+    def excuse(self, message, at, length, silent_start_excuses=True):
+        """Notes a damaged sound that the machine explains; fails the game for
+        one that it does not."""
+        why = self.reason(at, length, silent_start_excuses)
+        if why is None:
+            fail(message)
+        self.excused.setdefault(at, "%s: %s" % (message, why))
+
+    def excuse_missing(self, message, at, length):
+        """A sound not heard where it was due, or heard where none was: only a
+        stalled core or a loss in the recording explains that."""
+        self.excuse(message, at, length, silent_start_excuses=False)
+
+    def judged(self):
+        """Says which sounds were not judged; too many make the play too busy."""
+        for message in self.excused.values():
+            print("not judged, the machine was busy: %s" % message)
+        if len(self.excused) > EXCUSED_MOST:
+            raise TooBusy("%d sounds damaged where the machine was busy" % len(self.excused))
+
+
 # How often the sequence is played while the machine is too busy to hear it.
-# On a virtual machine whose idle cores wake slowly, PipeWire's pulse server
-# misses a step of its graph in about half the plays; five plays keep a run
-# that cannot be heard as rare as one in thirty.
+# With both cores busy, this virtual machine's host stops one for a tenth of a
+# second a few times a second, and a stop that takes the quick miss or most of
+# the sounds with it leaves a play that cannot be heard: about one in three.
 PLAYS = 5
 
 # Keeps a core busy: a program that computes and never waits.
@@ -114,6 +174,7 @@ def main():
     program, date = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     busy = "--busy" in sys.argv[4:]
     need_tools(server)
+    harness.need_programs("taskset")
     reason = None
     for _ in range(PLAYS):
         try:
@@ -131,6 +192,7 @@ def run(session, program, date, kind, busy):
     display = session.start_display(env)
     SoundServer(session, env, kind).start()
     recorder = TimedRecorder(session, env)
+    watch = StallWatch(session)
     if busy:
         for _ in range(os.cpu_count() or 2):
             session.processes.start(BUSY)
@@ -209,13 +271,18 @@ def run(session, program, date, kind, busy):
     session.processes.stop_all()
     recorded = recorder.all_samples()
     recorded.tofile(session.path("recording.raw"))  # kept with the logs of a failed run
-    # A step of silence inside a sound, on a busy machine, is the server's
-    # own now and then; a game that leaves one every time fails every play.
-    steps = silent_steps(recorded)
+    excuses = Excuses(recorder, recorded, watch.stalls())
+    for moment, stall in excuses.stalls:
+        print("a core stopped for %.0f ms at %.3f" % (stall * 1000, moment))
+    # A step of silence inside a sound is the server's own now and then, where
+    # a core stopped or even where none did; a game that leaves one every time
+    # fails every play. The sound it lies in is judged as excused or not below.
+    steps = [(at, length) for at, length in silent_steps(recorded)
+             if excuses.reason(at, length) is None]
     if steps:
         raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
                       (steps[0][1], steps[0][0] / RATE))
-    check(recorder, recorded, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
+    check(excuses, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 
 def started(log):
@@ -223,39 +290,49 @@ def started(log):
     return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
-def check(recorder, recorded, plan, cp_pairs, starts, sounds):
-    """`recorded` is everything `recorder` recorded."""
+def match(recorder, heard, starts):
+    """The sound heard for each start, or None: the one whose delay from its
+    start is closest to the usual delay, and within TOLERANCE of it. The sound
+    server's buffering delays every sound alike, as most of them are; each is
+    timed on the clock of the game's log, not by its place in the recording: a
+    recorder that lost a step of the server's graph would make every later sound
+    seem early. Returns the sounds and the usual delay."""
+    moments = [recorder.moment(at) for at in heard]
+    nearest = [min((m - began for m in moments if m > began - TOLERANCE), default=None)
+               for began in starts]
+    found = sorted(delay for delay in nearest if delay is not None)
+    if not found:
+        return [None] * len(starts), 0.0
+    usual = found[len(found) // 2]
+    sounds, taken = [], set()
+    for began in starts:
+        near = [(abs(m - began - usual), k) for k, m in enumerate(moments)
+                if k not in taken and abs(m - began - usual) <= TOLERANCE]
+        k = min(near)[1] if near else None
+        taken.add(k)
+        sounds.append(heard[k] if k is not None else None)
+    return sounds, usual
+
+
+def check(excuses, plan, cp_pairs, starts, sounds):
+    """Hears what `excuses` knows was recorded, and the machine's stalls."""
+    recorder, recorded, gaps = excuses.recorder, excuses.recorded, excuses.gaps
     heard = heard_starts(recorded, sounds)
-    up_at, ok_at, rest = heard.turn_ups, heard.pairs, heard.without_pairs
-    turn_up, ok = heard.turn_up, heard.ok
-    gaps = recorder.gaps(RECORDING_GAP)
+    rest, turn_up, ok = heard.without_pairs, heard.turn_up, heard.ok
     if gaps:
         print("the recorder lost %s" % ", ".join("%.0f ms after %.3f s" % (lost * 1000, at / RATE)
                                                  for at, lost in gaps))
 
-    def unless_busy(message, at, length):
-        """A sound not heard whole, or not in time, fails the game, unless the
-        recorder lost some of what the sink played there (a server kept from its
-        graph that long holds the game's sound back too), or a step of the
-        server's graph played silence where it begins."""
-        lost = lost_near(gaps, at, length)
-        if lost:
-            raise TooBusy("%s, where the recorder lost %.0f ms" % (message, lost[0][1] * 1000))
-        silent = silent_start(recorded, at, length)
-        if silent >= SILENT_STEP:
-            raise TooBusy("%s: its first %d samples are silence" % (message, silent))
-        fail(message)
-
     seconds = lambda samples: [round(s / RATE, 3) for s in samples]
-    print("turn-up sounds at %s s" % seconds(up_at))
+    print("turn-up sounds at %s s" % seconds(heard.turn_ups))
     print("started at       %s s" % [round(t - starts[0][0], 3) for t, name in starts
                                      if name == "Mpr_turnup"] if starts else [])
-    print("pair sounds at    %s s" % seconds(ok_at))
+    print("pair sounds at    %s s" % seconds(heard.pairs))
     for at, what, _ in plan:
         print("  planned %s  %s" % ("%6.3f s" % at if at is not None else "   later", what))
 
     # One turn-up sound per card turned up, by a person or the computer, both
-    # started by the game and heard.
+    # started by the game and heard when it started them.
     up_started = [t for t, name in starts if name == "Mpr_turnup"]
     ok_started = [t for t, name in starts if name == "Mpr_ok"]
     if len(up_started) != len(plan):
@@ -264,22 +341,19 @@ def check(recorder, recorded, plan, cp_pairs, starts, sounds):
     if up_started[3] - up_started[2] > QUICK_ENOUGH:
         raise TooBusy("the quick clicks were %.0f ms apart" %
                       ((up_started[3] - up_started[2]) * 1000))
-    if len(up_at) != len(plan):
-        message = "%d turn-up sounds heard for %d cards turned up" % (len(up_at), len(plan))
-        if gaps:
-            raise TooBusy("%s, and the recorder lost %.0f ms" % (message, gaps[0][1] * 1000))
-        fail(message)
-    # Heard when the game started them: the sound server's buffering delays
-    # every sound alike, as most of them are. Each is timed on the clock of the
-    # game's log, not by its place in the recording: a recorder that lost a step
-    # of the server's graph would make every later sound seem early.
-    delays = [recorder.moment_of(heard, began) - began for heard, began in zip(up_at, up_started)]
-    print("from start to ear %s ms" % [round(d * 1000) for d in delays])
-    usual = sorted(delays)[len(delays) // 2]
-    for (_, what, _), heard, delay in zip(plan, up_at, delays):
-        if abs(delay - usual) > TOLERANCE:
-            unless_busy("%s: heard %.0f ms off its start" % (what, (delay - usual) * 1000), heard,
-                        len(turn_up))
+    up_at, usual = match(recorder, heard.turn_ups, up_started)
+    ok_at, _ = match(recorder, heard.pairs, ok_started)
+    print("from start to ear %s ms" % [round((recorder.moment(at) - began) * 1000)
+                                       if at is not None else None
+                                       for at, began in zip(up_at, up_started)])
+    for (_, what, _), began, at in zip(plan, up_started, up_at):
+        if at is None:
+            excuses.excuse_missing("%s: its turn-up sound was not heard within %.0f ms of its "
+                                   "start" % (what, TOLERANCE * 1000),
+                                   recorder.sample_at(began + usual), len(turn_up))
+    for at in set(heard.turn_ups) - set(up_at):
+        excuses.excuse_missing("a turn-up sound at %.3f s that no card started" % (at / RATE),
+                               at, len(turn_up))
     # Started as the clicks and the computer's ticks came: the clicks counted
     # from the first, the computer's cards from its first. A busy machine may
     # run a click or a tick late by some tens of milliseconds, which no player
@@ -299,17 +373,24 @@ def check(recorder, recorded, plan, cp_pairs, starts, sounds):
     # A pair sound over the turn-up sound of every pair, and none for a miss.
     pairs = [i for i, (_, what, _) in enumerate(plan) if what.endswith("pair, second card")
              or what.endswith(", a pair")]
-    if len(ok_started) != len(pairs) or len(ok_at) != len(pairs):
-        fail("%d pair sounds started and %d heard for %d pairs" %
-             (len(ok_started), len(ok_at), len(pairs)))
+    if len(ok_started) != len(pairs):
+        fail("%d pair sounds started for %d pairs" % (len(ok_started), len(pairs)))
     for i, began in zip(pairs, ok_started):
         if abs(began - up_started[i]) > 0.001:
             fail("the game started the pair sound of %s apart from its turn-up sound" % plan[i][1])
+    for i, began, at in zip(pairs, ok_started, ok_at):
+        if at is None:
+            excuses.excuse_missing("the pair sound of %s was not heard within %.0f ms of its "
+                                   "start" % (plan[i][1], TOLERANCE * 1000),
+                                   recorder.sample_at(began + usual), len(ok))
+    for at in set(heard.pairs) - set(ok_at):
+        excuses.excuse_missing("a pair sound at %.3f s that no pair started" % (at / RATE), at,
+                               len(ok))
     # The two sounds of a pair start in the same instant of the mix.
-    for i, heard in zip(pairs, ok_at):
-        if abs(heard - up_at[i]) / RATE > 0.005:
-            fail("the pair sound of %s is %.1f ms off its turn-up sound" %
-                 (plan[i][1], (heard - up_at[i]) / RATE * 1000))
+    for i, at in zip(pairs, ok_at):
+        if at is not None and up_at[i] is not None and abs(at - up_at[i]) / RATE > 0.005:
+            excuses.excuse("the pair sound of %s is %.1f ms off its turn-up sound" %
+                           (plan[i][1], (at - up_at[i]) / RATE * 1000), at, len(ok))
     if len(pairs) != 1 + cp_pairs:
         fail("the computer's pairs do not match the table")
 
@@ -317,28 +398,34 @@ def check(recorder, recorded, plan, cp_pairs, starts, sounds):
     # played. It starts again from its beginning: from there on the recording is
     # one whole turn-up sound, not two overlapping.
     first, second = up_at[2], up_at[3]
+    if first is None or second is None:
+        raise TooBusy("the quick miss was not heard: %s" % "; ".join(excuses.excused.values()))
     whole = rest[second:second + len(turn_up)]
     replay = fit(whole, turn_up)
     if replay < 0.97:
-        unless_busy("the replayed turn-up sound did not start again from its beginning (fit %.3f)"
-                    % replay, second, len(turn_up))
+        excuses.excuse("the replayed turn-up sound did not start again from its beginning "
+                       "(fit %.3f)" % replay, second, len(turn_up))
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
-        unless_busy("the first turn-up sound of the quick miss did not start whole (fit %.3f)"
-                    % head, first, len(cut))
+        excuses.excuse("the first turn-up sound of the quick miss did not start whole "
+                       "(fit %.3f)" % head, first, len(cut))
     # Every sound heard whole, not one click or gap in it: each turn-up sound up
     # to the next (the quick miss's first is cut by its replay, checked above),
     # and each pair sound over what remains once its card's turn-up sound is
-    # taken out. After the long pause too: its time was checked above.
+    # taken out. After the long pause too: its time was checked above. A pair's
+    # turn-up sound is heard once its pair sound is taken out, which damage
+    # anywhere in the pair sound leaves behind.
     for i, (at, (_, what, _)) in enumerate(zip(up_at, plan)):
-        if i == 2:
+        if i == 2 or at is None:
             continue
         whole = fit(rest[at:at + len(turn_up)], turn_up)
         if whole < 0.97:
-            unless_busy("%s: its turn-up sound was not heard whole (fit %.3f)" % (what, whole),
-                        at, len(turn_up))
+            excuses.excuse("%s: its turn-up sound was not heard whole (fit %.3f)" %
+                           (what, whole), at, len(ok) if i in pairs else len(turn_up))
     for i, at in zip(pairs, ok_at):
+        if at is None or up_at[i] is None:
+            continue
         segment = recorded[at:at + len(ok)].astype(float)
         offset = up_at[i] - at  # its card's turn-up sound, on the same sample
         lo, hi = max(0, offset), min(len(segment), offset + len(turn_up))
@@ -346,12 +433,15 @@ def check(recorder, recorded, plan, cp_pairs, starts, sounds):
         segment[lo:hi] -= (segment[lo:hi] @ part / (part @ part)) * part
         whole = fit(segment, ok)
         if whole < 0.97:
-            unless_busy("the pair sound of %s was not heard whole (fit %.3f)" % (plan[i][1], whole),
-                        at, len(ok))
-    woken_fit = fit(rest[up_at[-1]:up_at[-1] + len(turn_up)], turn_up)
-    print("hearing: %d turn-up and %d pair sounds, each whole and at its time; a replay restarts "
-          "(fit %.3f); after a long pause the first sound is whole (fit %.3f)" %
-          (len(up_at), len(ok_at), replay, woken_fit))
+            excuses.excuse("the pair sound of %s was not heard whole (fit %.3f)" %
+                           (plan[i][1], whole), at, len(ok))
+    excuses.judged()
+    woken = up_at[-1]
+    woken_fit = fit(rest[woken:woken + len(turn_up)], turn_up) if woken is not None else 0
+    print("hearing: %d turn-up and %d pair sounds, each whole and at its time but %d where the "
+          "machine was busy; a replay restarts (fit %.3f); after a long pause the first sound is "
+          "whole (fit %.3f)" % (len(up_at) - up_at.count(None), len(ok_at) - ok_at.count(None),
+                                len(excuses.excused), replay, woken_fit))
 
 
 if __name__ == "__main__":

@@ -122,6 +122,15 @@ class TimedRecorder:
         origin = min(t - n / RATE for n, t in blocks)
         return origin + sample / RATE
 
+    def moment(self, sample):
+        """The monotonic moment of a sample, from the blocks that came with it and
+        after it."""
+        with self.lock:
+            arrival = next((t for n, t in self.blocks if n > sample), None)
+        if arrival is None:
+            fail("the recorder delivered nothing after sample %d" % sample)
+        return self.moment_of(sample, arrival)
+
     def sample_at(self, moment):
         return int(round((moment - self.moment_of(0, moment)) * RATE))
 

@@ -1,0 +1,61 @@
+"""stalls.py: the moments when a core of the machine ran nothing at all. A virtual
+machine whose host takes a core away now and then, as one with both cores busy
+does here for about a tenth of a second at a time, stops whatever runs on that
+core, the sound server and the game alike: no program plays whole through it.
+
+One watcher on each core, pinned there at the sound server's priority, wakes
+every STEP and notes each wake-up that came more than STALL late.
+"""
+import os
+import re
+import sys
+
+from recordings import RECORDER_NICE
+
+STEP = 0.002
+# Later than this, a wake-up at the sound server's priority was not kept waiting
+# by the other programs: the core itself did not run.
+STALL = 0.010
+
+WATCHER = """
+import sys, time
+step, stall = float(sys.argv[1]), float(sys.argv[2])
+last = time.monotonic()
+while True:
+    time.sleep(step)
+    now = time.monotonic()
+    if now - last > stall:
+        print("stalled %.6f %.6f" % (last, now - last), flush=True)
+    last = now
+"""
+LINE = re.compile(r"^stalled (\d+\.\d+) (\d+\.\d+)$", re.MULTILINE)
+
+
+class StallWatch:
+    """Watches every core the test may run on, from now until the session stops
+    its programs."""
+
+    def __init__(self, session):
+        self.session = session
+        self.cores = sorted(os.sched_getaffinity(0))
+        for core in self.cores:
+            session.processes.start(
+                ["taskset", "-c", str(core), "nice", "-n", str(RECORDER_NICE), sys.executable,
+                 "-c", WATCHER, str(STEP), str(STALL)], name=self._log(core))
+
+    @staticmethod
+    def _log(core):
+        return "stalls-%d" % core
+
+    def stalls(self):
+        """(start, seconds) on the monotonic clock, in order: what the watchers
+        wrote so far."""
+        found = []
+        for core in self.cores:
+            with open(self.session.path(self._log(core) + ".log"), errors="replace") as f:
+                found += [(float(start), float(length)) for start, length in LINE.findall(f.read())]
+        return sorted(found)
+
+    def during(self, start, end):
+        """The stalls that overlap the moments from start to end."""
+        return [(at, length) for at, length in self.stalls() if at < end and at + length > start]
