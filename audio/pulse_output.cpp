@@ -133,8 +133,13 @@ AudioOutput::Opened PulseOutput::connectStream() {
   const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, kChannels};
   const auto queued = static_cast<std::uint32_t>(rate_ * kQueued.count() / 1000 * frameBytes_);
   // Asked for in small steps, so that the server asks for frames often and a
-  // sound started between two requests waits little.
-  const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), queued, 0, queued / 2,
+  // sound started between two requests waits little. A stream that runs out
+  // waits for a step's worth before it plays on: a step of the server's graph
+  // that comes between emptying the stream and the sound's first frames, or a
+  // refill that comes late, then delays the sound by a step instead of passing
+  // over that much of it.
+  const std::uint32_t step = queued / 2;
+  const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), queued, step, step,
                               static_cast<std::uint32_t>(-1)};
   pa_proplist* properties = pulse_.proplist_new();
   pulse_.proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
