@@ -90,12 +90,6 @@ RECORDING_GAP = 0.002
 GAP_REACH = 0.25
 
 
-def silent_start(recorded, at, length):
-    """How many samples at the start of the sound heard at `at` are exact zeros."""
-    sounding = np.flatnonzero(recorded[at:at + length])
-    return int(sounding[0]) if len(sounding) else length
-
-
 def lost_near(gaps, at, length):
     """The recorder's losses that may lie inside the sound heard at `at`."""
     return [(sample, lost) for sample, lost in gaps
@@ -113,17 +107,16 @@ EXCUSED_MOST = 3
 class Excuses:
     """Why a sound that was not heard whole, or not in time, is not the game's
     fault, if it is not: the recorder lost some of what the sink played there (a
-    server kept from its graph that long holds the game's sound back too); a
-    core stopped there, with the game's or the server's work on it; or a step of
-    the server's graph played silence where the sound begins, the game's frames
-    coming a moment after it. Anything else fails the game."""
+    server kept from its graph that long holds the game's sound back too), or a
+    core stopped there, with the game's or the server's work on it. Anything
+    else fails the game."""
 
     def __init__(self, recorder, recorded, stalls):
         self.recorder, self.recorded, self.stalls = recorder, recorded, stalls
         self.gaps = recorder.gaps(RECORDING_GAP)
         self.excused = {}   # sample a damaged sound starts at: what was wrong, and why
 
-    def reason(self, at, length, silent_start_excuses=True):
+    def reason(self, at, length):
         """Why the sound heard at `at` may be damaged, or None."""
         lost = lost_near(self.gaps, at, length)
         if lost:
@@ -133,23 +126,15 @@ class Excuses:
                    if start - STALL_REACH < moment + stall and moment < start + length / RATE]
         if stalled:
             return "a core stopped for %.0f ms there" % (stalled[0][1] * 1000)
-        silent = silent_start(self.recorded, at, length)
-        if silent_start_excuses and silent >= SILENT_STEP:
-            return "its first %d samples are silence" % silent
         return None
 
-    def excuse(self, message, at, length, silent_start_excuses=True):
-        """Notes a damaged sound that the machine explains; fails the game for
-        one that it does not."""
-        why = self.reason(at, length, silent_start_excuses)
+    def excuse(self, message, at, length):
+        """Notes a damaged, late or lost sound that the machine explains; fails
+        the game for one that it does not."""
+        why = self.reason(at, length)
         if why is None:
             fail(message)
         self.excused.setdefault(at, "%s: %s" % (message, why))
-
-    def excuse_missing(self, message, at, length):
-        """A sound not heard where it was due, or heard where none was: only a
-        stalled core or a loss in the recording explains that."""
-        self.excuse(message, at, length, silent_start_excuses=False)
 
     def judged(self):
         """Says which sounds were not judged; too many make the play too busy."""
@@ -348,26 +333,28 @@ def check(excuses, plan, cp_pairs, starts, sounds):
                                        for at, began in zip(up_at, up_started)])
     for (_, what, _), began, at in zip(plan, up_started, up_at):
         if at is None:
-            excuses.excuse_missing("%s: its turn-up sound was not heard within %.0f ms of its "
-                                   "start" % (what, TOLERANCE * 1000),
-                                   recorder.sample_at(began + usual), len(turn_up))
+            excuses.excuse("%s: its turn-up sound was not heard within %.0f ms of its start" %
+                           (what, TOLERANCE * 1000), recorder.sample_at(began + usual),
+                           len(turn_up))
     for at in set(heard.turn_ups) - set(up_at):
-        excuses.excuse_missing("a turn-up sound at %.3f s that no card started" % (at / RATE),
-                               at, len(turn_up))
-    # Started as the clicks and the computer's ticks came: the clicks counted
-    # from the first, the computer's cards from its first. A busy machine may
-    # run a click or a tick late by some tens of milliseconds, which no player
-    # hears as a fault; a tick lost or a pace restarted is a second off.
+        excuses.excuse("a turn-up sound at %.3f s that no card started" % (at / RATE), at,
+                       len(turn_up))
+    # Started as the clicks and the computer's ticks came: the person's clicks
+    # and the computer's cards each counted from where most of them lie, so
+    # that one sound a busy machine started late moves none of the others. A
+    # busy machine may run a click or a tick late by some tens of milliseconds,
+    # which no player hears as a fault; a tick lost or a pace restarted is a
+    # second off.
     computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
-    for i, ((at, what, _), began) in enumerate(zip(plan, up_started)):
-        if at is None:
-            continue   # clicked whenever the device had rested
-        origin = 0 if not computer or i < computer[0] else computer[0]
-        off = (began - up_started[origin]) - (at - plan[origin][0])
-        if abs(off) > PACE:
-            fail("%s: started %.0f ms off its time" % (what, off * 1000))
+    person = [i for i, (at, _, _) in enumerate(plan) if at is not None and i not in computer]
+    usual_start = lambda cards: sorted(up_started[i] - plan[i][0] for i in cards)[len(cards) // 2]
+    for cards in (person, computer):
+        for i in cards:
+            off = up_started[i] - plan[i][0] - usual_start(cards)
+            if abs(off) > PACE:
+                fail("%s: started %.0f ms off its time" % (plan[i][1], off * 1000))
     if computer:
-        wait = up_started[computer[0]] - up_started[0] - plan[computer[0]][0] + TICK
+        wait = up_started[computer[0]] - plan[computer[0]][0] - usual_start(person) + TICK
         if not TICK - 0.15 <= wait <= TICK + 0.3:
             fail("the computer's first card came %.0f ms after it was chosen" % (wait * 1000))
     # A pair sound over the turn-up sound of every pair, and none for a miss.
@@ -380,12 +367,11 @@ def check(excuses, plan, cp_pairs, starts, sounds):
             fail("the game started the pair sound of %s apart from its turn-up sound" % plan[i][1])
     for i, began, at in zip(pairs, ok_started, ok_at):
         if at is None:
-            excuses.excuse_missing("the pair sound of %s was not heard within %.0f ms of its "
-                                   "start" % (plan[i][1], TOLERANCE * 1000),
-                                   recorder.sample_at(began + usual), len(ok))
+            excuses.excuse("the pair sound of %s was not heard within %.0f ms of its start" %
+                           (plan[i][1], TOLERANCE * 1000), recorder.sample_at(began + usual),
+                           len(ok))
     for at in set(heard.pairs) - set(ok_at):
-        excuses.excuse_missing("a pair sound at %.3f s that no pair started" % (at / RATE), at,
-                               len(ok))
+        excuses.excuse("a pair sound at %.3f s that no pair started" % (at / RATE), at, len(ok))
     # The two sounds of a pair start in the same instant of the mix.
     for i, at in zip(pairs, ok_at):
         if at is not None and up_at[i] is not None and abs(at - up_at[i]) / RATE > 0.005:
