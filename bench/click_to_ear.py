@@ -29,6 +29,9 @@ AWAKE = dict(first=0.6, turn_back=1.15)
 RESTED = dict(first=3.2, turn_back=3.2)
 # The minimal program's buffer: what the game keeps queued, asked of libpulse.
 MINIMAL_LATENCY_MS = str(harness.fact("kQueued"))
+# The recorder's blocks: short, so that each sample's moment is close to when it
+# came (see TimedRecorder).
+BLOCK_MS = 2
 
 
 def _minimal_window(env):
@@ -50,7 +53,7 @@ def measure(game, minimal, date, server, state, clicks=24):
         env = private_env(session)
         session.start_display(env)
         SoundServer(session, env, server).start()
-        recorder = TimedRecorder(session, env)
+        recorder = TimedRecorder(session, env, block_ms=BLOCK_MS)
         folder = session.game_folder(date)
         session.start_game(game, game_env(env, sound_log=False), folder)
         window = harness.Window(env)

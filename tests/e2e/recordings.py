@@ -50,16 +50,19 @@ class TimedRecorder:
     """Records the null sink and notes the moment on the monotonic clock at which
     each block arrives, so that a sample's moment is known: the sink's sample clock
     is fitted to the monotonic clock near that moment (the earliest any block came,
-    for the samples it held). Blocks of a few milliseconds, so that the moments are
-    close."""
+    for the samples it held). Blocks of `block_ms`, the game's step unless the
+    graph's step is set by another program: the benchmark's recorder beside the
+    minimal program, whose stream keeps PipeWire's graph in steps of 256 frames,
+    asks for blocks of 2 ms, since the moments of larger blocks there put a press
+    now and then some 20 ms after its sound in the recording."""
 
-    def __init__(self, session, env):
+    def __init__(self, session, env, block_ms=RECORDER_BLOCK_MS):
         # At the sound server's own priority (PipeWire's nice level), where it
         # may: busy programs beside it then keep it from no block of the sink.
         self.process = session.processes.start(
             ["nice", "-n", str(RECORDER_NICE), "parec", "--device=%s.monitor" % SINK,
              "--format=s16le", "--rate=%d" % RATE, "--channels=1", "--raw",
-             "--latency-msec=%d" % RECORDER_BLOCK_MS],
+             "--latency-msec=%d" % block_ms],
             env=env, stdout=subprocess.PIPE)
         keep_sink_playing(session, env)
         self.data = bytearray()
