@@ -131,16 +131,17 @@ bool PulseOutput::makeMixer() {
 
 AudioOutput::Opened PulseOutput::connectStream() {
   const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, kChannels};
-  const auto queued = static_cast<std::uint32_t>(rate_ * kQueued.count() / 1000 * frameBytes_);
+  const auto bytes = [this](std::chrono::milliseconds length) {
+    return static_cast<std::uint32_t>(rate_ * length.count() / 1000 * frameBytes_);
+  };
   // Asked for in small steps, so that the server asks for frames often and a
   // sound started between two requests waits little. A stream that runs out
   // waits for a step's worth before it plays on: a step of the server's graph
   // that comes between emptying the stream and the sound's first frames, or a
   // refill that comes late, then delays the sound by a step instead of passing
   // over that much of it.
-  const std::uint32_t step = queued / 2;
-  const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), queued, step, step,
-                              static_cast<std::uint32_t>(-1)};
+  const pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), bytes(kQueued), bytes(kStep),
+                              bytes(kStep), static_cast<std::uint32_t>(-1)};
   pa_proplist* properties = pulse_.proplist_new();
   pulse_.proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
   stream_ = pulse_.stream_new_with_proplist(context_, "効果音", &format, nullptr, properties);
@@ -283,9 +284,10 @@ void PulseOutput::start(const SoundStart& sounds, Time) {
   if (lost_) skipAskedSounds();
 }
 
-// The server has uncorked or emptied the stream: it has been playing silence
-// since, so the frames go where it plays next, not where the last ones ended,
-// or it would pass over their beginning. It has asked for little yet, though
+// The server has uncorked or emptied the stream: the frames go where it plays
+// next, which is where the last ones ended on a server that waits for a step's
+// worth after running out, and past them on one that played on. It has asked
+// for little yet, though
 // its steps may take more at a time (PipeWire's on a virtual machine): the
 // first frames are enough for two of its largest requests, so that the sound
 // never runs dry at its start.

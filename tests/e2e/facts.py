@@ -1,5 +1,6 @@
 """facts.py: what the game's C++ states and the end-to-end tests and benchmarks
-need: the table, the window's geometry, the known deal, the bound on a late sound.
+need: the table, the window's geometry, the known deal, the bound on a late sound,
+what the game queues on the sound server.
 
 The facts program of the test and benchmark builds (tests/support/trinero_facts)
 prints them as JSON from the C++ constants themselves; TRINERO_FACTS names it

@@ -10,19 +10,19 @@ import time
 import harness
 from harness import fail, wait_for
 from heard_sounds import np
-from sound_servers import RATE, SINK
+from sound_servers import RATE, SERVER_NICE, SINK
 
 
-# The recorders take what the sink plays in blocks this long: what the game asks
-# the server for at a time, half its queue. PipeWire runs its graph in the
-# shortest step a stream asks for, and the game asks while it plays and not
-# while it rests: a recorder asking for as much keeps the step, and with it the
-# recording's timeline, the same from the first sound to the last, and the
-# server's pace the one the game sets for a player.
-RECORDER_BLOCK_MS = harness.fact("kQueued") // 2
-# The timed recorder's nice level, the sound server's; a user who may not raise
-# a program's priority gets the recorder at their own.
-RECORDER_NICE = -11
+def game_step_ms():
+    """The recorders' blocks, unless told otherwise: what the game asks the server
+    for at a time (kStep). PipeWire runs its graph in the shortest step a stream
+    asks for, and the game asks while it plays and not while it rests: a recorder
+    asking for as much keeps the step, and with it the recording's timeline, the
+    same from the first sound to the last, and the server's pace the one the game
+    sets for a player."""
+    return harness.fact("kStep")
+
+
 # Seconds at the end of a recording that may come late, as the recorder stops.
 RECORDER_END = 0.25
 
@@ -35,12 +35,12 @@ def keep_sink_playing(session, env):
 def record(session, env, path):
     """Records the null sink into path, raw 16-bit mono, and returns once the
     recorder delivers (it needs about a second). The server hands it what the
-    sink played every few milliseconds (RECORDER_BLOCK_MS), so that a recorder
-    stopped a moment after the last sound has it."""
+    sink played in the game's steps (game_step_ms), so that a recorder stopped a
+    moment after the last sound has it."""
     out = open(path, "wb")
     recorder = session.processes.start(
         ["parec", "--device=%s.monitor" % SINK, "--format=s16le", "--rate=%d" % RATE,
-         "--channels=1", "--raw", "--latency-msec=%d" % RECORDER_BLOCK_MS], env=env, stdout=out)
+         "--channels=1", "--raw", "--latency-msec=%d" % game_step_ms()], env=env, stdout=out)
     keep_sink_playing(session, env)
     wait_for(lambda: os.path.getsize(path) > 0, 30, "the recorder delivered nothing")
     return recorder
@@ -56,13 +56,13 @@ class TimedRecorder:
     asks for blocks of 2 ms, since the moments of larger blocks there put a press
     now and then some 20 ms after its sound in the recording."""
 
-    def __init__(self, session, env, block_ms=RECORDER_BLOCK_MS):
+    def __init__(self, session, env, block_ms=None):
         # At the sound server's own priority (PipeWire's nice level), where it
         # may: busy programs beside it then keep it from no block of the sink.
         self.process = session.processes.start(
-            ["nice", "-n", str(RECORDER_NICE), "parec", "--device=%s.monitor" % SINK,
+            ["nice", "-n", str(SERVER_NICE), "parec", "--device=%s.monitor" % SINK,
              "--format=s16le", "--rate=%d" % RATE, "--channels=1", "--raw",
-             "--latency-msec=%d" % block_ms],
+             "--latency-msec=%d" % (block_ms or game_step_ms())],
             env=env, stdout=subprocess.PIPE)
         keep_sink_playing(session, env)
         self.data = bytearray()

@@ -11,6 +11,9 @@ import harness
 from harness import fail, wait_for
 
 RATE = 48000                  # the null sink's rate, and the recordings'
+# PipeWire's nice level, at which the recorders and watchers beside it run where
+# the user may set it; a user who may not gets them at their own.
+SERVER_NICE = -11
 SINK = "hearing"              # the null sink's name
 SERVERS = ("pulseaudio", "pipewire")
 # PipeWire configured as on a virtual machine: a larger quantum.

@@ -1,8 +1,8 @@
 // trinero_facts.cpp: prints, as JSON, what the Python tests and benchmarks need
 // to know of the game (the table, the window's geometry, the known deal, the
-// bound on a late sound), taken from the C++ constants themselves. The names
-// on the left are what Python asks for (tests/e2e/facts.py): a constant
-// renamed in C++ changes only its line here.
+// bound on a late sound, what the game queues on the sound server), taken from
+// the C++ constants themselves. The names on the left are what Python asks for
+// (tests/e2e/facts.py): a constant renamed in C++ changes only its line here.
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -93,7 +93,8 @@ const std::vector<Group>& groups() {
       // Durations in milliseconds.
       {"sound",
        {{"kLateSound", std::chrono::duration_cast<std::chrono::milliseconds>(kLateSound).count()},
-        {"kQueued", kQueued.count()}}},
+        {"kQueued", kQueued.count()},
+        {"kStep", kStep.count()}}},
   };
   return all;
 }
