@@ -16,6 +16,7 @@ The helpers have a module each, and a test takes them from here or from there:
     window.py               the game's window, driven with xdotool
     sound_servers.py        a sound server of the test's own (PulseAudio, PipeWire)
     recordings.py           what its null sink plays, recorded, timed block by block
+    stalls.py               the moments a core of the machine ran nothing at all
     heard_sounds.py         the game's sounds found in a recording, and how whole
     game_sound.py           the game's environment for hearing, and its sound log
     xtest.py                a press of the mouse button whose moment is known

@@ -51,12 +51,10 @@ def screen(display, x, y, w, h):
 
 class TooBusy(Exception):
     """The machine delayed the quick miss's clicks too long for the two turn-up
-    sounds to overlap, so the replay cannot be heard; or it kept the sound server
-    from a step of its graph with no stall of a core to show for it, which then
-    played silence inside a sound; or it damaged more sounds than a play may
-    excuse (Excuses), or lost one altogether. Now and then any of these comes
-    with a busy machine; a game that brings one every time fails every play
-    (PLAYS)."""
+    sounds to overlap, so the replay cannot be heard; or it damaged, delayed or
+    lost more sounds than a play may excuse (Excuses), or the quick miss's. Now
+    and then any of these comes with a busy machine; a game that brings one
+    every time fails every play (PLAYS)."""
 
 
 # Inside a sound the game's frames are never this many exact zeros in a row:
@@ -97,8 +95,8 @@ def lost_near(gaps, at, length):
 
 
 # How long before a damaged sound a stall of a core can have harmed it: the
-# sound server's queue of the game's frames, and a few steps of its graph.
-STALL_REACH = 0.1
+# sound server's queue of the game's frames, and a step of its graph.
+STALL_REACH = (harness.fact("kQueued") + harness.fact("kStep")) / 1000
 # How many of a play's sounds a busy machine may damage before the play is no
 # longer worth hearing: a game that damages them itself damages more.
 EXCUSED_MOST = 3
@@ -114,7 +112,7 @@ class Excuses:
     def __init__(self, recorder, recorded, stalls):
         self.recorder, self.recorded, self.stalls = recorder, recorded, stalls
         self.gaps = recorder.gaps(RECORDING_GAP)
-        self.excused = {}   # sample a damaged sound starts at: what was wrong, and why
+        self.excused = {}   # the card whose sound it was: what was wrong, and why
 
     def reason(self, at, length):
         """Why the sound heard at `at` may be damaged, or None."""
@@ -128,20 +126,23 @@ class Excuses:
             return "a core stopped for %.0f ms there" % (stalled[0][1] * 1000)
         return None
 
-    def excuse(self, message, at, length):
-        """Notes a damaged, late or lost sound that the machine explains; fails
-        the game for one that it does not."""
+    def excuse_or_fail(self, message, card, at, length):
+        """Notes a damaged, late or lost sound of a card (its place in the plan)
+        that the machine explains, once for the card however many checks find
+        it; fails the game for one that it does not."""
         why = self.reason(at, length)
         if why is None:
             fail(message)
-        self.excused.setdefault(at, "%s: %s" % (message, why))
+        self.excused.setdefault(card, "%s: %s" % (message, why))
 
-    def judged(self):
-        """Says which sounds were not judged; too many make the play too busy."""
+    def few_excused(self):
+        """Says which cards' sounds were not judged; too many make the play too
+        busy to hear."""
         for message in self.excused.values():
             print("not judged, the machine was busy: %s" % message)
         if len(self.excused) > EXCUSED_MOST:
-            raise TooBusy("%d sounds damaged where the machine was busy" % len(self.excused))
+            raise TooBusy("%d cards' sounds damaged where the machine was busy" %
+                          len(self.excused))
 
 
 # How often the sequence is played while the machine is too busy to hear it.
@@ -258,15 +259,14 @@ def run(session, program, date, kind, busy):
     recorded.tofile(session.path("recording.raw"))  # kept with the logs of a failed run
     excuses = Excuses(recorder, recorded, watch.stalls())
     for moment, stall in excuses.stalls:
-        print("a core stopped for %.0f ms at %.3f" % (stall * 1000, moment))
-    # A step of silence inside a sound is the server's own now and then, where
-    # a core stopped or even where none did; a game that leaves one every time
-    # fails every play. The sound it lies in is judged as excused or not below.
-    steps = [(at, length) for at, length in silent_steps(recorded)
-             if excuses.reason(at, length) is None]
-    if steps:
-        raise TooBusy("the sound server played %d samples of silence inside a sound at %.3f s" %
-                      (steps[0][1], steps[0][0] / RATE))
+        print("a core stopped for %.0f ms at %.3f s" % (stall * 1000,
+                                                       moment - recorder.moment(0)))
+    # A step of silence inside a sound fails the game unless a core stopped or
+    # the recorder lost time there; the sound it lies in is judged below.
+    for at, length in silent_steps(recorded):
+        if excuses.reason(at, length) is None:
+            fail("the sound server played %d samples of silence inside a sound at %.3f s" %
+                 (length, at / RATE))
     check(excuses, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
 
 
@@ -275,28 +275,53 @@ def started(log):
     return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
-def match(recorder, heard, starts):
-    """The sound heard for each start, or None: the one whose delay from its
-    start is closest to the usual delay, and within TOLERANCE of it. The sound
-    server's buffering delays every sound alike, as most of them are; each is
-    timed on the clock of the game's log, not by its place in the recording: a
-    recorder that lost a step of the server's graph would make every later sound
-    seem early. Returns the sounds and the usual delay."""
+def usual_delay(recorder, heard, starts):
+    """How long after its start a sound is usually heard: the median of each
+    start's delay to the first sound heard after it. The sound server's
+    buffering delays every sound alike, as most of them are; each is timed on
+    the clock of the game's log, not by its place in the recording: a recorder
+    that lost a step of the server's graph would make every later sound seem
+    early."""
     moments = [recorder.moment(at) for at in heard]
-    nearest = [min((m - began for m in moments if m > began - TOLERANCE), default=None)
-               for began in starts]
-    found = sorted(delay for delay in nearest if delay is not None)
-    if not found:
-        return [None] * len(starts), 0.0
-    usual = found[len(found) // 2]
+    nearest = sorted(min((m - began for m in moments if m > began - TOLERANCE), default=0.0)
+                     for began in starts)
+    return nearest[len(nearest) // 2] if nearest else 0.0
+
+
+def match(recorder, heard, starts, usual):
+    """The sound heard for each start, or None: the one whose delay from its
+    start is closest to the usual delay, and within TOLERANCE of it."""
+    moments = [recorder.moment(at) for at in heard]
     sounds, taken = [], set()
     for began in starts:
         near = [(abs(m - began - usual), k) for k, m in enumerate(moments)
                 if k not in taken and abs(m - began - usual) <= TOLERANCE]
-        k = min(near)[1] if near else None
-        taken.add(k)
-        sounds.append(heard[k] if k is not None else None)
-    return sounds, usual
+        if near:
+            taken.add(min(near)[1])
+        sounds.append(heard[min(near)[1]] if near else None)
+    return sounds
+
+
+def excuse_unmatched(excuses, recorder, kind, starts, cards, heard, matched, usual, length):
+    """Every start of `kind` with no sound heard in time, and every sound heard
+    with no start, excused or failed. A sound heard late counts once, with the
+    card whose start it follows: the first start it follows by less than a
+    second, with no sound of its own."""
+    expected = {card: recorder.sample_at(began + usual)
+                for card, began, at in zip(cards, starts, matched) if at is None}
+    for at in sorted(set(heard) - set(matched)):
+        late = [card for card, due in expected.items() if 0 <= at - due < RATE]
+        if late:
+            excuses.excuse_or_fail("%s: its %s sound was heard %.0f ms late" %
+                                   (late[0], kind, (at - expected[late[0]]) / RATE * 1000),
+                                   late[0], expected[late[0]], at - expected[late[0]] + length)
+            del expected[late[0]]
+        else:
+            excuses.excuse_or_fail("a %s sound at %.3f s that no card started" % (kind, at / RATE),
+                                   "at %d" % at, at, length)
+    for card, due in expected.items():
+        excuses.excuse_or_fail("%s: its %s sound was not heard within %.0f ms of its start" %
+                               (card, kind, TOLERANCE * 1000), card, due, length)
 
 
 def check(excuses, plan, cp_pairs, starts, sounds):
@@ -326,19 +351,14 @@ def check(excuses, plan, cp_pairs, starts, sounds):
     if up_started[3] - up_started[2] > QUICK_ENOUGH:
         raise TooBusy("the quick clicks were %.0f ms apart" %
                       ((up_started[3] - up_started[2]) * 1000))
-    up_at, usual = match(recorder, heard.turn_ups, up_started)
-    ok_at, _ = match(recorder, heard.pairs, ok_started)
+    names = [what for _, what, _ in plan]
+    usual = usual_delay(recorder, heard.turn_ups, up_started)
+    up_at = match(recorder, heard.turn_ups, up_started, usual)
     print("from start to ear %s ms" % [round((recorder.moment(at) - began) * 1000)
                                        if at is not None else None
                                        for at, began in zip(up_at, up_started)])
-    for (_, what, _), began, at in zip(plan, up_started, up_at):
-        if at is None:
-            excuses.excuse("%s: its turn-up sound was not heard within %.0f ms of its start" %
-                           (what, TOLERANCE * 1000), recorder.sample_at(began + usual),
-                           len(turn_up))
-    for at in set(heard.turn_ups) - set(up_at):
-        excuses.excuse("a turn-up sound at %.3f s that no card started" % (at / RATE), at,
-                       len(turn_up))
+    excuse_unmatched(excuses, recorder, "turn-up", up_started, names, heard.turn_ups, up_at,
+                     usual, len(turn_up))
     # Started as the clicks and the computer's ticks came: the person's clicks
     # and the computer's cards each counted from where most of them lie, so
     # that one sound a busy machine started late moves none of the others. A
@@ -347,16 +367,19 @@ def check(excuses, plan, cp_pairs, starts, sounds):
     # second off.
     computer = [i for i, (_, what, _) in enumerate(plan) if what.startswith("computer")]
     person = [i for i, (at, _, _) in enumerate(plan) if at is not None and i not in computer]
-    usual_start = lambda cards: sorted(up_started[i] - plan[i][0] for i in cards)[len(cards) // 2]
-    for cards in (person, computer):
+    def usual_start(cards):
+        offsets = sorted(up_started[i] - plan[i][0] for i in cards)
+        return offsets[len(offsets) // 2] if offsets else 0.0
+    person_start, computer_start = usual_start(person), usual_start(computer)
+    for cards, start in ((person, person_start), (computer, computer_start)):
         for i in cards:
-            off = up_started[i] - plan[i][0] - usual_start(cards)
+            off = up_started[i] - plan[i][0] - start
             if abs(off) > PACE:
                 fail("%s: started %.0f ms off its time" % (plan[i][1], off * 1000))
     if computer:
-        wait = up_started[computer[0]] - plan[computer[0]][0] - usual_start(person) + TICK
+        wait = computer_start - person_start + TICK
         if not TICK - 0.15 <= wait <= TICK + 0.3:
-            fail("the computer's first card came %.0f ms after it was chosen" % (wait * 1000))
+            fail("the computer's cards came %.0f ms after it was chosen" % (wait * 1000))
     # A pair sound over the turn-up sound of every pair, and none for a miss.
     pairs = [i for i, (_, what, _) in enumerate(plan) if what.endswith("pair, second card")
              or what.endswith(", a pair")]
@@ -365,18 +388,18 @@ def check(excuses, plan, cp_pairs, starts, sounds):
     for i, began in zip(pairs, ok_started):
         if abs(began - up_started[i]) > 0.001:
             fail("the game started the pair sound of %s apart from its turn-up sound" % plan[i][1])
-    for i, began, at in zip(pairs, ok_started, ok_at):
-        if at is None:
-            excuses.excuse("the pair sound of %s was not heard within %.0f ms of its start" %
-                           (plan[i][1], TOLERANCE * 1000), recorder.sample_at(began + usual),
-                           len(ok))
-    for at in set(heard.pairs) - set(ok_at):
-        excuses.excuse("a pair sound at %.3f s that no pair started" % (at / RATE), at, len(ok))
-    # The two sounds of a pair start in the same instant of the mix.
+    # Heard with the turn-up sound it starts with, so after the same delay.
+    ok_at = match(recorder, heard.pairs, ok_started, usual)
+    excuse_unmatched(excuses, recorder, "pair", ok_started, [names[i] for i in pairs],
+                     heard.pairs, ok_at, usual, len(ok))
+    # The two sounds of a pair start in the same instant of the mix; where the
+    # machine damaged the recording there, the turn-up sound under the pair
+    # sound may be found a little off.
     for i, at in zip(pairs, ok_at):
         if at is not None and up_at[i] is not None and abs(at - up_at[i]) / RATE > 0.005:
-            excuses.excuse("the pair sound of %s is %.1f ms off its turn-up sound" %
-                           (plan[i][1], (at - up_at[i]) / RATE * 1000), at, len(ok))
+            excuses.excuse_or_fail("the pair sound of %s is %.1f ms off its turn-up sound" %
+                                   (plan[i][1], (at - up_at[i]) / RATE * 1000), names[i], at,
+                                   len(ok))
     if len(pairs) != 1 + cp_pairs:
         fail("the computer's pairs do not match the table")
 
@@ -385,17 +408,18 @@ def check(excuses, plan, cp_pairs, starts, sounds):
     # one whole turn-up sound, not two overlapping.
     first, second = up_at[2], up_at[3]
     if first is None or second is None:
-        raise TooBusy("the quick miss was not heard: %s" % "; ".join(excuses.excused.values()))
+        raise TooBusy("the quick miss was not heard: %s" % "; ".join(
+            excuses.excused[names[i]] for i in (2, 3) if names[i] in excuses.excused))
     whole = rest[second:second + len(turn_up)]
     replay = fit(whole, turn_up)
     if replay < 0.97:
-        excuses.excuse("the replayed turn-up sound did not start again from its beginning "
-                       "(fit %.3f)" % replay, second, len(turn_up))
+        excuses.excuse_or_fail("the replayed turn-up sound did not start again from its "
+                               "beginning (fit %.3f)" % replay, names[3], second, len(turn_up))
     cut = rest[first:min(second, first + len(turn_up))]
     head = cut @ turn_up[:len(cut)] / (np.linalg.norm(cut) * np.linalg.norm(turn_up[:len(cut)]))
     if head < 0.97:
-        excuses.excuse("the first turn-up sound of the quick miss did not start whole "
-                       "(fit %.3f)" % head, first, len(cut))
+        excuses.excuse_or_fail("the first turn-up sound of the quick miss did not start whole "
+                               "(fit %.3f)" % head, names[2], first, len(cut))
     # Every sound heard whole, not one click or gap in it: each turn-up sound up
     # to the next (the quick miss's first is cut by its replay, checked above),
     # and each pair sound over what remains once its card's turn-up sound is
@@ -407,8 +431,9 @@ def check(excuses, plan, cp_pairs, starts, sounds):
             continue
         whole = fit(rest[at:at + len(turn_up)], turn_up)
         if whole < 0.97:
-            excuses.excuse("%s: its turn-up sound was not heard whole (fit %.3f)" %
-                           (what, whole), at, len(ok) if i in pairs else len(turn_up))
+            excuses.excuse_or_fail("%s: its turn-up sound was not heard whole (fit %.3f)" %
+                                   (what, whole), what, at,
+                                   len(ok) if i in pairs else len(turn_up))
     for i, at in zip(pairs, ok_at):
         if at is None or up_at[i] is None:
             continue
@@ -419,15 +444,17 @@ def check(excuses, plan, cp_pairs, starts, sounds):
         segment[lo:hi] -= (segment[lo:hi] @ part / (part @ part)) * part
         whole = fit(segment, ok)
         if whole < 0.97:
-            excuses.excuse("the pair sound of %s was not heard whole (fit %.3f)" %
-                           (plan[i][1], whole), at, len(ok))
-    excuses.judged()
+            excuses.excuse_or_fail("the pair sound of %s was not heard whole (fit %.3f)" %
+                                   (plan[i][1], whole), names[i], at, len(ok))
+    excuses.few_excused()
     woken = up_at[-1]
-    woken_fit = fit(rest[woken:woken + len(turn_up)], turn_up) if woken is not None else 0
-    print("hearing: %d turn-up and %d pair sounds, each whole and at its time but %d where the "
-          "machine was busy; a replay restarts (fit %.3f); after a long pause the first sound is "
-          "whole (fit %.3f)" % (len(up_at) - up_at.count(None), len(ok_at) - ok_at.count(None),
-                                len(excuses.excused), replay, woken_fit))
+    woken_fit = ("fit %.3f" % fit(rest[woken:woken + len(turn_up)], turn_up)
+                 if woken is not None else "not judged")
+    print("hearing: %d turn-up and %d pair sounds, each whole and at its time but those of %d "
+          "cards where the machine was busy; a replay restarts (fit %.3f); after a long pause "
+          "the first sound is whole (%s)" % (len(up_at) - up_at.count(None),
+                                             len(ok_at) - ok_at.count(None),
+                                             len(excuses.excused), replay, woken_fit))
 
 
 if __name__ == "__main__":

@@ -3,23 +3,26 @@ machine whose host takes a core away now and then, as one with both cores busy
 does here for about a tenth of a second at a time, stops whatever runs on that
 core, the sound server and the game alike: no program plays whole through it.
 
-One watcher on each core, pinned there at the sound server's priority, wakes
-every STEP and notes each wake-up that came more than STALL late.
+One watcher on each core, pinned there at the sound server's priority, sleeps
+STEP at a time and notes each wake-up that came more than STALL after the one
+before. A watcher the user may not raise to that priority watches nothing: busy
+programs beside it could keep it waiting as long.
 """
 import os
 import re
 import sys
 
-from recordings import RECORDER_NICE
+from sound_servers import SERVER_NICE
 
 STEP = 0.002
-# Later than this, a wake-up at the sound server's priority was not kept waiting
-# by the other programs: the core itself did not run.
+# Longer than this between two wake-ups at the sound server's priority, the
+# other programs did not keep the watcher waiting: the core itself did not run.
 STALL = 0.010
 
 WATCHER = """
-import sys, time
+import os, sys, time
 step, stall = float(sys.argv[1]), float(sys.argv[2])
+print("nice %d" % os.nice(0), flush=True)
 last = time.monotonic()
 while True:
     time.sleep(step)
@@ -28,6 +31,7 @@ while True:
         print("stalled %.6f %.6f" % (last, now - last), flush=True)
     last = now
 """
+NICE = re.compile(r"^nice (-?\d+)$", re.MULTILINE)
 LINE = re.compile(r"^stalled (\d+\.\d+) (\d+\.\d+)$", re.MULTILINE)
 
 
@@ -40,7 +44,7 @@ class StallWatch:
         self.cores = sorted(os.sched_getaffinity(0))
         for core in self.cores:
             session.processes.start(
-                ["taskset", "-c", str(core), "nice", "-n", str(RECORDER_NICE), sys.executable,
+                ["taskset", "-c", str(core), "nice", "-n", str(SERVER_NICE), sys.executable,
                  "-c", WATCHER, str(STEP), str(STALL)], name=self._log(core))
 
     @staticmethod
@@ -48,14 +52,13 @@ class StallWatch:
         return "stalls-%d" % core
 
     def stalls(self):
-        """(start, seconds) on the monotonic clock, in order: what the watchers
-        wrote so far."""
+        """(start, seconds) on the monotonic clock, in order: what the watchers at
+        the sound server's priority wrote so far."""
         found = []
         for core in self.cores:
             with open(self.session.path(self._log(core) + ".log"), errors="replace") as f:
-                found += [(float(start), float(length)) for start, length in LINE.findall(f.read())]
+                written = f.read()
+            nice = NICE.search(written)
+            if nice and int(nice.group(1)) == SERVER_NICE:
+                found += [(float(start), float(length)) for start, length in LINE.findall(written)]
         return sorted(found)
-
-    def during(self, start, end):
-        """The stalls that overlap the moments from start to end."""
-        return [(at, length) for at, length in self.stalls() if at < end and at + length > start]
