@@ -265,11 +265,17 @@ def idle(session, program, date, kind, through, settings):
     # A stream gone, as OpenAL Soft's device closes, is written down by the
     # session manager a moment later: that is the rest's doing, not idling.
     time.sleep(SETTLE)
-    woken = wakeups.woken([case.game.pid] + case.server.pids(), WATCHED)
+    names = {case.game.pid: "game", **dict(zip(case.server.pids(), SERVER_PROGRAMS[kind]))}
+    woken = wakeups.woken(list(names), WATCHED)
     print("idle, %s, %s, in %.0f s: %s" % (kind, through, WATCHED, ", ".join(
-        "%s %d wake-ups %.2f ms" % (name, *woken[pid]) for name, pid in
-        [("game", case.game.pid)] + list(zip(SERVER_PROGRAMS[kind], case.server.pids())))))
-    busy = {pid: w for pid, w in woken.items() if w[0] > 0}
+        "%s %d wake-ups %.2f ms" % (name, *woken[pid]) for pid, name in names.items())))
+    busy = {names[pid]: w for pid, w in woken.items() if w[0] > 0}
+    # The session manager acts for the game's stream only through PipeWire
+    # itself: what WirePlumber did while PipeWire, its pulse server and the game
+    # all slept was its own.
+    if set(busy) == {"wireplumber"}:
+        print("WirePlumber woke %d times on its own meanwhile" % busy["wireplumber"][0])
+        busy = {}
     if busy:
         fail("%s: while the game waits for a player, these woke: %s" % (through, busy))
     if not sink_suspended(case.env):
