@@ -109,8 +109,8 @@ class Excuses:
     core stopped there, with the game's or the server's work on it. Anything
     else fails the game."""
 
-    def __init__(self, recorder, recorded, stalls):
-        self.recorder, self.recorded, self.stalls = recorder, recorded, stalls
+    def __init__(self, recorder, stalls):
+        self.recorder, self.stalls = recorder, stalls
         self.gaps = recorder.gaps(RECORDING_GAP)
         self.excused = {}   # the card whose sound it was: what was wrong, and why
 
@@ -257,17 +257,18 @@ def run(session, program, date, kind, busy):
     session.processes.stop_all()
     recorded = recorder.all_samples()
     recorded.tofile(session.path("recording.raw"))  # kept with the logs of a failed run
-    excuses = Excuses(recorder, recorded, watch.stalls())
+    excuses = Excuses(recorder, watch.stalls())
+    began = recorder.moment(0)
     for moment, stall in excuses.stalls:
-        print("a core stopped for %.0f ms at %.3f s" % (stall * 1000,
-                                                       moment - recorder.moment(0)))
+        print("a core stopped for %.0f ms at %.3f s" % (stall * 1000, moment - began))
     # A step of silence inside a sound fails the game unless a core stopped or
     # the recorder lost time there; the sound it lies in is judged below.
     for at, length in silent_steps(recorded):
         if excuses.reason(at, length) is None:
             fail("the sound server played %d samples of silence inside a sound at %.3f s" %
                  (length, at / RATE))
-    check(excuses, plan, cp_pairs, started(log), os.path.join(folder, "date", "se"))
+    check(recorder, recorded, excuses, plan, cp_pairs, started(log),
+          os.path.join(folder, "date", "se"))
 
 
 def started(log):
@@ -275,23 +276,22 @@ def started(log):
     return [(seconds, name) for name, what, seconds in sound_log(log) if what == "started"]
 
 
-def usual_delay(recorder, heard, starts):
+def usual_delay(moments, starts):
     """How long after its start a sound is usually heard: the median of each
-    start's delay to the first sound heard after it. The sound server's
-    buffering delays every sound alike, as most of them are; each is timed on
-    the clock of the game's log, not by its place in the recording: a recorder
-    that lost a step of the server's graph would make every later sound seem
-    early."""
-    moments = [recorder.moment(at) for at in heard]
+    start's delay to the first sound heard after it, `moments` being when the
+    sounds were heard. The sound server's buffering delays every sound alike, as
+    most of them are; each is timed on the clock of the game's log, not by its
+    place in the recording: a recorder that lost a step of the server's graph
+    would make every later sound seem early."""
     nearest = sorted(min((m - began for m in moments if m > began - TOLERANCE), default=0.0)
                      for began in starts)
     return nearest[len(nearest) // 2] if nearest else 0.0
 
 
-def match(recorder, heard, starts, usual):
+def match(heard, moments, starts, usual):
     """The sound heard for each start, or None: the one whose delay from its
-    start is closest to the usual delay, and within TOLERANCE of it."""
-    moments = [recorder.moment(at) for at in heard]
+    start is closest to the usual delay, and within TOLERANCE of it; `moments`
+    are when the sounds `heard` were heard."""
     sounds, taken = [], set()
     for began in starts:
         near = [(abs(m - began - usual), k) for k, m in enumerate(moments)
@@ -324,10 +324,11 @@ def excuse_unmatched(excuses, recorder, kind, starts, cards, heard, matched, usu
                                (card, kind, TOLERANCE * 1000), card, due, length)
 
 
-def check(excuses, plan, cp_pairs, starts, sounds):
-    """Hears what `excuses` knows was recorded, and the machine's stalls."""
-    recorder, recorded, gaps = excuses.recorder, excuses.recorded, excuses.gaps
+def check(recorder, recorded, excuses, plan, cp_pairs, starts, sounds):
+    """Hears what `recorder` recorded, `recorded`, with the machine's `excuses`."""
+    gaps = excuses.gaps
     heard = heard_starts(recorded, sounds)
+    when_heard = {at: recorder.moment(at) for at in heard.turn_ups + heard.pairs}
     rest, turn_up, ok = heard.without_pairs, heard.turn_up, heard.ok
     if gaps:
         print("the recorder lost %s" % ", ".join("%.0f ms after %.3f s" % (lost * 1000, at / RATE)
@@ -352,9 +353,10 @@ def check(excuses, plan, cp_pairs, starts, sounds):
         raise TooBusy("the quick clicks were %.0f ms apart" %
                       ((up_started[3] - up_started[2]) * 1000))
     names = [what for _, what, _ in plan]
-    usual = usual_delay(recorder, heard.turn_ups, up_started)
-    up_at = match(recorder, heard.turn_ups, up_started, usual)
-    print("from start to ear %s ms" % [round((recorder.moment(at) - began) * 1000)
+    up_moments = [when_heard[at] for at in heard.turn_ups]
+    usual = usual_delay(up_moments, up_started)
+    up_at = match(heard.turn_ups, up_moments, up_started, usual)
+    print("from start to ear %s ms" % [round((when_heard[at] - began) * 1000)
                                        if at is not None else None
                                        for at, began in zip(up_at, up_started)])
     excuse_unmatched(excuses, recorder, "turn-up", up_started, names, heard.turn_ups, up_at,
@@ -389,7 +391,7 @@ def check(excuses, plan, cp_pairs, starts, sounds):
         if abs(began - up_started[i]) > 0.001:
             fail("the game started the pair sound of %s apart from its turn-up sound" % plan[i][1])
     # Heard with the turn-up sound it starts with, so after the same delay.
-    ok_at = match(recorder, heard.pairs, ok_started, usual)
+    ok_at = match(heard.pairs, [when_heard[at] for at in heard.pairs], ok_started, usual)
     excuse_unmatched(excuses, recorder, "pair", ok_started, [names[i] for i in pairs],
                      heard.pairs, ok_at, usual, len(ok))
     # The two sounds of a pair start in the same instant of the mix; where the
