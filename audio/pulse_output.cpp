@@ -287,10 +287,9 @@ void PulseOutput::start(const SoundStart& sounds, Time) {
 // The server has uncorked or emptied the stream: the frames go where it plays
 // next, which is where the last ones ended on a server that waits for a step's
 // worth after running out, and past them on one that played on. It has asked
-// for little yet, though
-// its steps may take more at a time (PipeWire's on a virtual machine): the
-// first frames are enough for two of its largest requests, so that the sound
-// never runs dry at its start.
+// for little yet, though its steps may take more at a time (PipeWire's on a
+// virtual machine): the first frames are enough for two of its largest
+// requests, so that the sound never runs dry at its start.
 void PulseOutput::emptied(pa_stream* stream, int success, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
   output->waitingForServer_ = false;
