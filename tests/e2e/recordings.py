@@ -135,6 +135,13 @@ class TimedRecorder:
         return self.moment_of(sample, arrival)
 
     def sample_at(self, moment):
-        return int(round((moment - self.moment_of(0, moment)) * RATE))
+        """The sample played at a monotonic moment, from the blocks that came
+        after it, as `moment_of` times a sample: a loss in the recording before
+        the moment moves its sample earlier."""
+        with self.lock:
+            blocks = [(n, t) for n, t in self.blocks if 0 <= t - moment < 0.6]
+        if not blocks:
+            fail("the recorder delivered nothing in the second after that moment")
+        return int(round((moment - min(t - n / RATE for n, t in blocks)) * RATE))
 
 
