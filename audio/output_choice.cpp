@@ -77,7 +77,7 @@ OutputPlan playersOutputPlan() {
 }
 
 OutputMaker programOutputs() {
-  return [plan = std::optional<OutputPlan>()](std::function<void()> changed) mutable {
+  return [plan = std::optional<OutputPlan>()](const OutputHooks& hooks) mutable {
     std::vector<std::unique_ptr<AudioOutput>> outputs;
     const OpenAl* al = loadOpenAl(quietSoundLibraries());
     if (!al) return outputs;
@@ -85,13 +85,11 @@ OutputMaker programOutputs() {
 #if TRINERO_PULSE
     if (plan->ownStream) {
       if (const PulseLibrary* pulse = loadPulseLibrary()) {
-        outputs.push_back(std::make_unique<PulseOutput>(*pulse, *al, std::move(changed)));
+        outputs.push_back(std::make_unique<PulseOutput>(*pulse, *al, hooks));
       }
     }
-#else
-    (void)changed;
 #endif
-    outputs.push_back(std::make_unique<OpenAlOutput>(*al));
+    outputs.push_back(std::make_unique<OpenAlOutput>(*al, hooks));
     return outputs;
   };
 }

@@ -209,7 +209,7 @@ void SoundTest::outputsNewsWakesTheThread() {
 void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   const trinero::OpenAl* al = trinero::loadOpenAl(false);
   QVERIFY2(al, "OpenAL Soft is needed (libopenal1)");
-  trinero::OpenAlOutput device(*al);
+  trinero::OpenAlOutput device(*al, {[] { return Clock::now(); }, {}});
   QVERIFY(device.open() == trinero::AudioOutput::Opened::Yes);
   QVERIFY(!device.lost());
   QVERIFY(device.hold(SoundId{0}, std::make_shared<const trinero::WaveSound>(someSound())));
