@@ -372,13 +372,11 @@ void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
       heard += framesTime((granted->tlength - writable) / frameBytes_);
     }
   }
-  dropLate(heard);
-  startAskedSounds(heard, now);
-  const bool sounding = mixer_->playing();
   std::size_t written = 0;
   while (written < bytes) {
     void* data = nullptr;
     std::size_t size = bytes - written;
+    // A stream that cannot be written is failing: the sounds wait for its news.
     if (pulse_.stream_begin_write(stream_, &data, &size) < 0 || !data) break;
     size = std::min(size, bytes - written);
     size -= size % frameBytes_;
@@ -386,15 +384,26 @@ void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
       pulse_.stream_cancel_write(stream_);
       break;
     }
+    if (written == 0) {
+      dropLate(heard);
+      startAskedSounds(heard, now);
+    }
+    const bool sounding = mixer_->playing();
     mixer_->render(data, static_cast<int>(size / frameBytes_));
+    if (sounding) {
+      // Heard until its last frame that is not silence.
+      const auto* samples = static_cast<const float*>(data);
+      std::size_t end = size / sizeof(float);
+      while (end > 0 && samples[end - 1] == 0.0f) --end;
+      const std::size_t frames = written / frameBytes_ + (end + kChannels - 1) / kChannels;
+      soundHeardBy_ = std::max(soundHeardBy_, heard + framesTime(frames));
+    }
     const bool first = atPlayingPoint && written == 0;
     pulse_.stream_write(stream_, data, size, nullptr, 0,
                         first ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
     written += size;
   }
-  const Clock::duration length = framesTime(written / frameBytes_);
-  due_ += length;
-  if (sounding) soundHeardBy_ = std::max(soundHeardBy_, heard + length);
+  due_ += framesTime(written / frameBytes_);
 }
 
 // A server that kept the game waiting (a stall, a suspend and resume) asks
