@@ -55,14 +55,14 @@ QStringList configFiles() {
 }  // namespace
 
 OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
-                       const OpenAlChoices& files) {
+                       const OpenAlChoices& files, OpenAlVersion version) {
   OutputPlan plan;
   const std::optional<std::string>& drivers = driversVariable ? driversVariable : files.drivers;
-  plan.ownStream = !files.bufferSize && (!drivers || pulseComesFirst(*drivers));
+  plan.ownStream = !files.bufferSize && (!drivers || pulseComesFirst(*drivers, version));
   return plan;
 }
 
-OutputPlan playersOutputPlan() {
+OutputPlan playersOutputPlan(OpenAlVersion version) {
   OpenAlChoices choices;
   for (const QString& path : configFiles()) {
     const GameFile file = readGameFile(path, kMaxConfigBytes);
@@ -73,7 +73,7 @@ OutputPlan playersOutputPlan() {
   }
   std::optional<std::string> drivers = variable("ALSOFT_DRIVERS");
   if (drivers && drivers->empty()) drivers.reset();
-  return planOutputs(drivers, choices);
+  return planOutputs(drivers, choices, version);
 }
 
 OutputMaker programOutputs() {
@@ -81,7 +81,7 @@ OutputMaker programOutputs() {
     std::vector<std::unique_ptr<AudioOutput>> outputs;
     const OpenAl* al = loadOpenAl(quietSoundLibraries());
     if (!al) return outputs;
-    if (!plan) plan = playersOutputPlan();
+    if (!plan) plan = playersOutputPlan(loadedOpenAlVersion().value_or(kNewestOpenAl));
 #if TRINERO_PULSE
     if (plan->ownStream) {
       if (const PulseLibrary* pulse = loadPulseLibrary()) {
