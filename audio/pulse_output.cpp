@@ -238,13 +238,22 @@ void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
   static_cast<PulseOutput*>(self)->on(StreamEvent::FramesAsked, bytes);
 }
 
-// The server has uncorked or emptied the stream. Only the answer to the last
-// request counts: an earlier one may come after the stream was corked and
-// emptied again.
+// The server has uncorked or emptied the stream, or told how late what it
+// plays next is heard. Only the answers to the last wake count: an earlier
+// one may come after the stream was corked and emptied again.
 void PulseOutput::answered(pa_stream*, int success, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  if (--output->answersAwaited_ > 0) return;
-  output->on(success ? StreamEvent::ServerDid : StreamEvent::ServerRefused);
+  output->refused_ = output->refused_ || !success;
+  output->heardOne();
+}
+
+void PulseOutput::timed(pa_stream*, int, void* self) {
+  static_cast<PulseOutput*>(self)->heardOne();
+}
+
+void PulseOutput::heardOne() {
+  if (--answersAwaited_ > 0) return;
+  on(std::exchange(refused_, false) ? StreamEvent::ServerRefused : StreamEvent::ServerDid);
 }
 
 void PulseOutput::on(StreamEvent event, std::size_t bytes) {
@@ -254,10 +263,10 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
     case StreamAction::None:
       break;
     case StreamAction::Uncork:
-      ask(pulse_.stream_cork(stream_, 0, answered, this));
+      wake(pulse_.stream_cork(stream_, 0, answered, this));
       break;
     case StreamAction::Empty:
-      ask(pulse_.stream_flush(stream_, answered, this));
+      wake(pulse_.stream_flush(stream_, answered, this));
       break;
     case StreamAction::CorkAndEmpty:
       // Corked and emptied, the stream asks nothing of the server, and the
@@ -287,6 +296,13 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
       if (hooks_.changed) hooks_.changed();
       break;
   }
+}
+
+// A wake: the request, and with it the server's timing, so that the sound's
+// first frame is judged by when the server's output plays it.
+void PulseOutput::wake(pa_operation* operation) {
+  ask(operation);
+  if (state_ == StreamState::Waking) ask(pulse_.stream_update_timing_info(stream_, timed, this));
 }
 
 // A request the server answers; one it cannot take means the stream is failing.
@@ -345,9 +361,16 @@ bool PulseOutput::lost() {
 }
 
 // Nothing waits to start, nothing plays, and every frame that held sound has
-// been heard.
+// been heard. A server may hold what it was given for as long as its queue
+// before it plays it, a server with a large one above all (a player's
+// PULSE_LATENCY_MSEC): emptied sooner, it would drop a sound started before.
 bool PulseOutput::quiet(Time now) const {
-  return asked_.empty() && !mixer_->playing() && now >= soundHeardBy_ + kHeardMargin;
+  if (!asked_.empty() || mixer_->playing()) return false;
+  Clock::duration margin = kHeardMargin;
+  if (const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_)) {
+    margin = std::max(margin, framesTime(granted->tlength / frameBytes_));
+  }
+  return now >= soundHeardBy_ + margin;
 }
 
 PulseOutput::Clock::duration PulseOutput::framesTime(std::size_t frames) const {
@@ -357,14 +380,17 @@ PulseOutput::Clock::duration PulseOutput::framesTime(std::size_t frames) const {
 
 // Mixes the frames the server asked for, starting the sounds asked for since
 // with the first of them. Those frames are heard once the server has played
-// what it holds ahead of them: at once at its playing point, else the rest of
-// its queue.
+// what it holds ahead of them (nothing at its playing point, else the rest of
+// its queue) and its output has played them (its latency, as it last told).
 void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
   if (bytes == static_cast<std::size_t>(-1)) return;  // the stream is failing
   bytes -= bytes % frameBytes_;
   if (bytes == 0) return;
   const Time now = hooks_.clock();
   Time heard = now;
+  if (const pa_timing_info* timing = pulse_.stream_get_timing_info(stream_)) {
+    heard += std::chrono::microseconds(timing->sink_usec + timing->transport_usec);
+  }
   if (!atPlayingPoint) {
     const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
     const std::size_t writable = pulse_.stream_writable_size(stream_);

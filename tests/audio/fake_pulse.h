@@ -42,6 +42,8 @@ class FakePulse {
   // PULSE_LATENCY_MSEC, say); zero: what was asked.
   std::chrono::milliseconds granted{0};
   std::size_t writesFailAfter = static_cast<std::size_t>(-1);  // bytes
+  // How long the server's output takes to play what the stream gives it.
+  std::chrono::microseconds outputLatency{0};
 
   // Recorded.
   std::vector<Write> writes;
@@ -63,13 +65,18 @@ class FakePulse {
   }
   // The server stops for `length`, its queue held: frozen, or suspended.
   void stall(std::chrono::milliseconds length) { now_ += length; }
-  // Answers the oldest uncork or emptying not yet answered.
+  // Answers the oldest request not yet answered: an uncork, an emptying or
+  // the stream's timing.
   void answer(bool success = true) {
     const Pending pending = unanswered_.front();
     unanswered_.pop_front();
     pending.callback(stream(), success ? 1 : 0, pending.userdata);
   }
   std::size_t unanswered() const { return unanswered_.size(); }
+  // Answers every request: the server did what the stream asked.
+  void answerAll() {
+    while (!unanswered_.empty()) answer();
+  }
   // The server goes away: the connection fails.
   void go() {
     streamState_ = PA_STREAM_FAILED;
@@ -179,6 +186,7 @@ class FakePulse {
   pa_stream_request_cb_t framesAsked_ = nullptr;
   void* framesAskedUserdata_ = nullptr;
   pa_buffer_attr attr_{};
+  pa_timing_info timing_{};
   bool corked_ = true;
   std::size_t writable_ = 0;
   std::size_t written_ = 0;  // frames, since the stream was last emptied
@@ -208,6 +216,12 @@ class FakePulse {
     ++emptied;
     written_ = playing_ = 0;
     if (callback) unanswered_.push_back({callback, userdata});
+    return operation({true});
+  }
+  pa_operation* time(pa_stream_success_cb_t callback, void* userdata) {
+    if (streamState_ != PA_STREAM_READY) return nullptr;
+    timing_.sink_usec = static_cast<pa_usec_t>(outputLatency.count());
+    unanswered_.push_back({callback, userdata});
     return operation({true});
   }
   int write(const void* data, std::size_t bytes, pa_seek_mode_t seek) {
@@ -318,6 +332,10 @@ struct Calls {
   static pa_operation* flush(pa_stream*, pa_stream_success_cb_t callback, void* userdata) {
     return f().empty(callback, userdata);
   }
+  static pa_operation* updateTiming(pa_stream*, pa_stream_success_cb_t callback, void* userdata) {
+    return f().time(callback, userdata);
+  }
+  static const pa_timing_info* timing(pa_stream*) { return &f().timing_; }
   static int streamDisconnect(pa_stream*) {
     f().streamState_ = PA_STREAM_TERMINATED;
     return 0;
@@ -366,6 +384,8 @@ inline PulseLibrary FakePulse::library() {
   pulse.stream_write = Calls::write;
   pulse.stream_cork = Calls::cork;
   pulse.stream_flush = Calls::flush;
+  pulse.stream_update_timing_info = Calls::updateTiming;
+  pulse.stream_get_timing_info = Calls::timing;
   pulse.stream_disconnect = Calls::streamDisconnect;
   pulse.stream_unref = Calls::streamUnref;
   pulse.operation_get_state = Calls::operationState;

@@ -89,7 +89,7 @@ TEST_F(Stream, WakesForASoundAndRestsOnceItIsHeard) {
   EXPECT_TRUE(output_->playing());
   fake_.play(kStep);
   EXPECT_TRUE(fake_.writes.empty());  // not before the server said it woke
-  fake_.answer();
+  fake_.answerAll();
   ASSERT_EQ(fake_.writes.size(), 1u);
   EXPECT_EQ(fake_.writes[0].seek, PA_SEEK_RELATIVE_ON_READ);
   EXPECT_EQ(fake_.writes[0].samples.size() / 2, 2 * fake_.frames(kQueued));
@@ -117,7 +117,7 @@ TEST_F(Stream, WakesForASoundAndRestsOnceItIsHeard) {
 TEST_F(Stream, ASoundOverSilenceGoesFirst) {
   ASSERT_EQ(open(300ms), Opened::Yes);
   click();
-  fake_.answer();
+  fake_.answerAll();
   fake_.play(100ms);
   click("Mpr_turnup");  // over the first, still playing
   EXPECT_EQ(fake_.emptied, 0);
@@ -125,7 +125,7 @@ TEST_F(Stream, ASoundOverSilenceGoesFirst) {
   EXPECT_EQ(fake_.emptied, 0);
   click("Mpr_turnup");  // over silence
   EXPECT_EQ(fake_.emptied, 1);
-  fake_.answer();
+  fake_.answerAll();
   EXPECT_EQ(fake_.writes.back().seek, PA_SEEK_RELATIVE_ON_READ);
   EXPECT_EQ(logged(), (std::vector<std::string>{"started", "started", "started"}));
 }
@@ -138,6 +138,9 @@ TEST_F(Stream, OnlyTheLastAnswerCounts) {
   output_->rest();
   click();
   EXPECT_EQ(fake_.corks, (std::vector<int>{0, 1, 0}));
+  fake_.answer();  // the first wake's uncork and timing
+  fake_.answer();
+  EXPECT_TRUE(fake_.writes.empty());
   fake_.answer();
   EXPECT_TRUE(fake_.writes.empty());
   fake_.answer();
@@ -163,7 +166,7 @@ TEST_P(Stall, DropsWhatFellDueMeanwhile) {
   constexpr auto kLength = 500ms;
   ASSERT_EQ(open(kLength), Opened::Yes);
   click();
-  fake_.answer();
+  fake_.answerAll();
   fake_.play(100ms);
   const long before = static_cast<long>(soundMs());  // written before the stall
   fake_.stall(GetParam().stall);
@@ -202,7 +205,7 @@ TEST_P(Queue, ASoundIsHeardInTimeOrSkipped) {
   fake_.granted = GetParam().queue;
   ASSERT_EQ(open(1500ms), Opened::Yes);
   click();
-  fake_.answer();
+  fake_.answerAll();
   fake_.play(1100ms);  // the server asks a step at a time by now
   click();
   fake_.play(4s);
@@ -215,7 +218,7 @@ TEST_P(Queue, ASoundIsHeardInTimeOrSkipped) {
     EXPECT_NEAR(soundMs(), 1500, kStep.count());
   }
   click();  // over silence: at once, whatever the queue
-  fake_.answer();
+  fake_.answerAll();
   EXPECT_EQ(logged().back(), "started");
   EXPECT_EQ(fake_.writes.back().seek, PA_SEEK_RELATIVE_ON_READ);
 }
@@ -228,12 +231,30 @@ const QueueCase kQueues[] = {
 
 INSTANTIATE_TEST_SUITE_P(Server, Queue, ::testing::ValuesIn(kQueues), testing::CaseName());
 
+// A server whose output plays what it is given only some time later (its
+// latency, as its timing tells on each wake) has a sound judged by when that
+// output plays it: too slow, and the sound is skipped, never heard late.
+TEST_F(Stream, ASlowServerOutputCounts) {
+  ASSERT_EQ(open(), Opened::Yes);
+  fake_.outputLatency = kLateSound + 50ms;
+  click();
+  fake_.answerAll();
+  fake_.play(200ms);
+  fake_.outputLatency = 20ms;
+  fake_.play(200ms);
+  click();
+  fake_.answerAll();
+  fake_.play(200ms);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"skipped", "started"}));
+  EXPECT_NEAR(soundMs(), 100, 1);
+}
+
 // The server goes away in the middle of a write: the stream tells the audio
 // thread once, and every sound waiting or asked for after is skipped.
 TEST_F(Stream, AServerLostMidWriteSkipsWhatWaits) {
   ASSERT_EQ(open(), Opened::Yes);
   click();
-  fake_.answer();
+  fake_.answerAll();
   fake_.writesFailAfter = 0;
   click("Mpr_turnup");
   fake_.play(kStep);  // the write fails
