@@ -345,12 +345,13 @@ def stall(session, program, date, kind):
     heard = sounds_heard(np.fromfile(recording, dtype="<i2"))
     print("sounds heard: %s" % ", ".join("%.0f ms at %.3f s" % (n / RATE * 1000, a / RATE)
                                          for a, n in heard))
-    if len(heard) != 2:
+    if len(heard) < 2:
         fail("%d stretches of sound were heard, not the first card's and the pair's" % len(heard))
     # What the game had mixed when the server froze, and what the server held
-    # of it: the game's queue, and a step of its graph.
+    # of it: the game's queue, and a step of its graph. What it held may be
+    # heard apart, once it thaws (PipeWire's graph runs on meanwhile).
     bound = frozen_at - started + (fact("kQueued") + fact("kStep")) / 1000 + 0.02
-    pair_heard = heard[1][1] / RATE
+    pair_heard = sum(n for _, n in heard[1:]) / RATE
     if pair_heard > bound:
         fail("%.0f ms of the pair sound were heard, more than the %.0f ms mixed before the "
              "server froze and the queue it held" % (pair_heard * 1000, bound * 1000))
