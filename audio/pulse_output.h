@@ -95,10 +95,10 @@ class PulseOutput : public AudioOutput {
   bool outOfTime_ = false;
 
   StreamState state_ = StreamState::Resting;  // it is connected corked
-  int answersAwaited_ = 0;  // requests of wakes not yet answered
-  bool refused_ = false;    // one of them was refused
-  std::size_t largestAsk_ = 0;    // the most the server asked for at once while playing
-  std::vector<SoundStart> asked_;  // to start with the next frames mixed
+  int answersAwaited_ = 0;                    // requests of wakes not yet answered
+  bool refused_ = false;                      // one of them was refused
+  std::size_t largestAsk_ = 0;                // the most the server asked for at once while playing
+  std::vector<SoundStart> asked_;             // to start with the next frames mixed
   // When the next frame mixed is due to be heard, while a sound plays: a
   // server that kept the game waiting past it finds that much of the sound
   // dropped, not played late.

@@ -24,12 +24,12 @@ enum class StreamEvent {
 
 enum class StreamAction {
   None,
-  Uncork,             // ask the server to play the stream; it answers
-  Empty,              // ask it to drop what it holds; it answers
-  CorkAndEmpty,       // ask it to stop asking, and to drop what it holds
+  Uncork,               // ask the server to play the stream; it answers
+  Empty,                // ask it to drop what it holds; it answers
+  CorkAndEmpty,         // ask it to stop asking, and to drop what it holds
   WriteAtPlayingPoint,  // the first frames after waking, where the server plays next
-  Write,              // the frames asked for, after those written before
-  TellLost,           // the stream is gone: tell the audio thread
+  Write,                // the frames asked for, after those written before
+  TellLost,             // the stream is gone: tell the audio thread
 };
 
 struct StreamMove {

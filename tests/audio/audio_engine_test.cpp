@@ -188,7 +188,7 @@ TEST_F(Engine, KeepsLookingForAnOutputThatIsNotThere) {
   EXPECT_EQ(starts(), 1u);
   // Said once while silent, and once when back.
   EXPECT_EQ(warnings_, (std::vector<std::string>{"sound is off: no sound device could be opened",
-                                                  "sound is back: the best output"}));
+                                                 "sound is back: the best output"}));
 }
 
 // A lost output is let go and another opened: at once when it tells, or at
@@ -300,17 +300,17 @@ TEST_F(Engines, SaysWhySoundIsOffAndWhenItIsBack) {
   record_.opens = Opened::NoDevice;
   engine_.look();
   EXPECT_EQ(warnings_,
-            (std::vector<std::string>{"sound is off: no sound server, and no sound device could be opened",
-                                      "sound is off: the sound server does not answer",
-                                      "sound is back: the best output",
-                                      "sound is off: no sound device could be opened"}));
+            (std::vector<std::string>{
+                "sound is off: no sound server, and no sound device could be opened",
+                "sound is off: the sound server does not answer", "sound is back: the best output",
+                "sound is off: no sound device could be opened"}));
 }
 
 TEST_F(Engine, WithNoSoundLibraryStaysSilentAndSaysSoOnce) {
   const testing::SoundLogCapture log;
-  AudioEngine engine(
-      [](const OutputHooks&) { return std::vector<std::unique_ptr<AudioOutput>>(); },
-      [this] { return now_; }, [] {}, [this](const std::string& w) { warnings_.push_back(w); });
+  AudioEngine engine([](const OutputHooks&) { return std::vector<std::unique_ptr<AudioOutput>>(); },
+                     [this] { return now_; }, [] {},
+                     [this](const std::string& w) { warnings_.push_back(w); });
   engine.open();
   engine.play(asked({"Mpr_ok"}, now_));
   EXPECT_EQ(engine.nextLook(), Time::max());

@@ -38,8 +38,8 @@ struct OutputRecord {
   std::map<SoundId, std::size_t> held;  // by the output open now: sample bytes
   std::vector<std::pair<std::vector<std::string>, AudioOutput::Time>> starts;  // names, moment
   std::vector<std::size_t> startedOn;  // each start's output, by its place in the order
-  std::function<void()> changed;  // the latest outputs' hook for news
-  int tried = 0;                  // outputs asked to open
+  std::function<void()> changed;       // the latest outputs' hook for news
+  int tried = 0;                       // outputs asked to open
 
   template <typename Change>
   void set(Change change) {

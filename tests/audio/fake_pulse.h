@@ -291,8 +291,8 @@ struct Calls {
   static void contextDisconnect(pa_context*) { f().contextState_ = PA_CONTEXT_TERMINATED; }
   static void contextUnref(pa_context*) {}
   static pa_usec_t now() { return FakePulse::microseconds(f().now_); }
-  static pa_stream* streamNew(pa_context*, const char*, const pa_sample_spec*, const pa_channel_map*,
-                              pa_proplist*) {
+  static pa_stream* streamNew(pa_context*, const char*, const pa_sample_spec*,
+                              const pa_channel_map*, pa_proplist*) {
     return f().stream();
   }
   static void streamCallback(pa_stream*, pa_stream_notify_cb_t callback, void* userdata) {
@@ -303,8 +303,8 @@ struct Calls {
     f().framesAsked_ = callback;
     f().framesAskedUserdata_ = userdata;
   }
-  static int connectPlayback(pa_stream*, const char*, const pa_buffer_attr* attr,
-                             pa_stream_flags_t, const pa_cvolume*, pa_stream*) {
+  static int connectPlayback(pa_stream*, const char*, const pa_buffer_attr* attr, pa_stream_flags_t,
+                             const pa_cvolume*, pa_stream*) {
     f().attr_ = *attr;
     f().streamState_ = PA_STREAM_CREATING;
     return 0;

@@ -62,7 +62,8 @@ class Stream : public ::testing::Test {
   // The sound log's words, "started" or "skipped", in order.
   std::vector<std::string> logged() const {
     std::vector<std::string> words;
-    for (const QString& line : log_.messages()) words.push_back(line.section(' ', 1, 1).toStdString());
+    for (const QString& line : log_.messages())
+      words.push_back(line.section(' ', 1, 1).toStdString());
     return words;
   }
   std::size_t soundMs() const { return fake_.soundFrames() * 1000 / kRate; }
