@@ -27,6 +27,11 @@
         The server is frozen 0.1 s into the pair sound and thawed 3 s later: of
         the pair sound no more is heard than what the server held (the game's
         queue); the rest fell due during the stall and is dropped.
+    sound_server_test.py device-busy SERVER PROGRAM DATE_FOLDER
+        The player's settings have the game play through OpenAL Soft's own
+        device, and both cores are kept busy: the cards of a game, a few
+        seconds apart, all start their sounds; none is skipped for a device
+        opened again.
     sound_server_test.py big-buffer SERVER PROGRAM DATE_FOLDER
         The player set PULSE_LATENCY_MSEC=1000: every card's sound is heard
         within kLateSound of its click, or logged skipped and never heard.
@@ -359,6 +364,23 @@ def stall(session, program, date, kind):
           (kind, pair_heard * 1000, (frozen_at - started) * 1000))
 
 
+def device_busy(session, program, date, kind):
+    case = Case(session, program, date, kind, openal_settings="period_size = 1024\n")
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    for _ in range(os.cpu_count() or 2):
+        session.processes.start([sys.executable, "-c", "while True: pass"])
+    (first, second), (pair, twin) = KNOWN_MISS, KNOWN_PAIR
+    for cards in ((first, second), (first, second), (pair, twin)):
+        case.click(*cards)
+        time.sleep(3.0)  # the turn-back, and a player thinking
+    case.wait_logged(7, "the game did not log every sound")
+    session.processes.stop_all()
+    skipped = [name for name, what in case.logged() if what != "started"]
+    if skipped:
+        fail("through OpenAL Soft's own device on a busy machine, skipped: %s" % skipped)
+    print("device, busy, %s: every card's sound started" % kind)
+
+
 # How late a click's sound may be heard: as late as the game starts a sound,
 # and the null sink's own few milliseconds.
 HEARD_WITHIN = fact("kLateSound") / 1000 + 0.03
@@ -493,7 +515,8 @@ def no_device(session, program, date, kind):
 
 def main():
     cases = {"restart": restart, "late": late, "later": later, "fallback": fallback,
-             "stall": stall, "big-buffer": big_buffer, "no-device": no_device}
+             "stall": stall, "big-buffer": big_buffer, "device-busy": device_busy,
+             "no-device": no_device}
     case, kind = sys.argv[1], sys.argv[2]
     program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
     need_tools(kind)
