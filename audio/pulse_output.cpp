@@ -238,22 +238,13 @@ void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
   static_cast<PulseOutput*>(self)->on(StreamEvent::FramesAsked, bytes);
 }
 
-// The server has uncorked or emptied the stream, or told how late what it
-// plays next is heard. Only the answers to the last wake count: an earlier
-// one may come after the stream was corked and emptied again.
+// The server has uncorked or emptied the stream. Only the answer to the last
+// request counts: an earlier one may come after the stream was corked and
+// emptied again.
 void PulseOutput::answered(pa_stream*, int success, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  output->refused_ = output->refused_ || !success;
-  output->heardOne();
-}
-
-void PulseOutput::timed(pa_stream*, int, void* self) {
-  static_cast<PulseOutput*>(self)->heardOne();
-}
-
-void PulseOutput::heardOne() {
-  if (--answersAwaited_ > 0) return;
-  on(std::exchange(refused_, false) ? StreamEvent::ServerRefused : StreamEvent::ServerDid);
+  if (--output->answersAwaited_ > 0) return;
+  output->on(success ? StreamEvent::ServerDid : StreamEvent::ServerRefused);
 }
 
 void PulseOutput::on(StreamEvent event, std::size_t bytes) {
@@ -298,11 +289,16 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
   }
 }
 
-// A wake: the request, and with it the server's timing, so that the sound's
-// first frame is judged by when the server's output plays it.
+// A wake: the request, and with it a fresh reading of how long the server's
+// output takes to play what it is given, for the sounds that follow. The
+// sound is not held back for it: it is written as soon as the server has
+// done what was asked, judged by the latest reading.
 void PulseOutput::wake(pa_operation* operation) {
   ask(operation);
-  if (state_ == StreamState::Waking) ask(pulse_.stream_update_timing_info(stream_, timed, this));
+  if (state_ != StreamState::Waking) return;
+  if (pa_operation* timing = pulse_.stream_update_timing_info(stream_, nullptr, nullptr)) {
+    pulse_.operation_unref(timing);
+  }
 }
 
 // A request the server answers; one it cannot take means the stream is failing.

@@ -57,7 +57,6 @@ class PulseOutput : public AudioOutput {
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
   static void framesAsked(pa_stream* stream, std::size_t bytes, void* self);
   static void answered(pa_stream* stream, int success, void* self);
-  static void timed(pa_stream* stream, int success, void* self);
   static void outOfTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                         void* self);
 
@@ -71,7 +70,6 @@ class PulseOutput : public AudioOutput {
   void on(StreamEvent event, std::size_t bytes = 0);
   void ask(pa_operation* operation);
   void wake(pa_operation* operation);
-  void heardOne();
   bool quiet(Time now) const;
   void write(std::size_t bytes, bool atPlayingPoint);
   void dropLate(Time heard);
@@ -95,8 +93,7 @@ class PulseOutput : public AudioOutput {
   bool outOfTime_ = false;
 
   StreamState state_ = StreamState::Resting;  // it is connected corked
-  int answersAwaited_ = 0;                    // requests of wakes not yet answered
-  bool refused_ = false;                      // one of them was refused
+  int answersAwaited_ = 0;                    // uncorks and emptyings not yet answered
   std::size_t largestAsk_ = 0;                // the most the server asked for at once while playing
   std::vector<SoundStart> asked_;             // to start with the next frames mixed
   // When the next frame mixed is due to be heard, while a sound plays: a

@@ -65,8 +65,7 @@ class FakePulse {
   }
   // The server stops for `length`, its queue held: frozen, or suspended.
   void stall(std::chrono::milliseconds length) { now_ += length; }
-  // Answers the oldest request not yet answered: an uncork, an emptying or
-  // the stream's timing.
+  // Answers the oldest request not yet answered: an uncork or an emptying.
   void answer(bool success = true) {
     const Pending pending = unanswered_.front();
     unanswered_.pop_front();
@@ -221,7 +220,7 @@ class FakePulse {
   pa_operation* time(pa_stream_success_cb_t callback, void* userdata) {
     if (streamState_ != PA_STREAM_READY) return nullptr;
     timing_.sink_usec = static_cast<pa_usec_t>(outputLatency.count());
-    unanswered_.push_back({callback, userdata});
+    if (callback) unanswered_.push_back({callback, userdata});
     return operation({true});
   }
   int write(const void* data, std::size_t bytes, pa_seek_mode_t seek) {

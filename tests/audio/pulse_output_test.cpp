@@ -139,10 +139,7 @@ TEST_F(Stream, OnlyTheLastAnswerCounts) {
   output_->rest();
   click();
   EXPECT_EQ(fake_.corks, (std::vector<int>{0, 1, 0}));
-  fake_.answer();  // the first wake's uncork and timing
-  fake_.answer();
-  EXPECT_TRUE(fake_.writes.empty());
-  fake_.answer();
+  fake_.answer();  // the first wake's
   EXPECT_TRUE(fake_.writes.empty());
   fake_.answer();
   EXPECT_EQ(fake_.writes.size(), 1u);
@@ -233,8 +230,9 @@ const QueueCase kQueues[] = {
 INSTANTIATE_TEST_SUITE_P(Server, Queue, ::testing::ValuesIn(kQueues), testing::CaseName());
 
 // A server whose output plays what it is given only some time later (its
-// latency, as its timing tells on each wake) has a sound judged by when that
-// output plays it: too slow, and the sound is skipped, never heard late.
+// latency, as its timing last told, asked for on each wake) has a sound
+// judged by when that output plays it: too slow, and the sound is skipped,
+// never heard late.
 TEST_F(Stream, ASlowServerOutputCounts) {
   ASSERT_EQ(open(), Opened::Yes);
   fake_.outputLatency = kLateSound + 50ms;
