@@ -254,10 +254,10 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
     case StreamAction::None:
       break;
     case StreamAction::Uncork:
-      wake(pulse_.stream_cork(stream_, 0, answered, this));
+      ask(pulse_.stream_cork(stream_, 0, answered, this));
       break;
     case StreamAction::Empty:
-      wake(pulse_.stream_flush(stream_, answered, this));
+      ask(pulse_.stream_flush(stream_, answered, this));
       break;
     case StreamAction::CorkAndEmpty:
       // Corked and emptied, the stream asks nothing of the server, and the
@@ -286,18 +286,6 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
       skipAskedSounds();
       if (hooks_.changed) hooks_.changed();
       break;
-  }
-}
-
-// A wake: the request, and with it a fresh reading of how long the server's
-// output takes to play what it is given, for the sounds that follow. The
-// sound is not held back for it: it is written as soon as the server has
-// done what was asked, judged by the latest reading.
-void PulseOutput::wake(pa_operation* operation) {
-  ask(operation);
-  if (state_ != StreamState::Waking) return;
-  if (pa_operation* timing = pulse_.stream_update_timing_info(stream_, nullptr, nullptr)) {
-    pulse_.operation_unref(timing);
   }
 }
 
@@ -376,17 +364,15 @@ PulseOutput::Clock::duration PulseOutput::framesTime(std::size_t frames) const {
 
 // Mixes the frames the server asked for, starting the sounds asked for since
 // with the first of them. Those frames are heard once the server has played
-// what it holds ahead of them (nothing at its playing point, else the rest of
-// its queue) and its output has played them (its latency, as it last told).
+// what it holds ahead of them: at once at its playing point, else the rest of
+// its queue. (What its output adds it tells only in timing updates, which a
+// corked stream must not ask for, and a suspended output tells wrongly.)
 void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
   if (bytes == static_cast<std::size_t>(-1)) return;  // the stream is failing
   bytes -= bytes % frameBytes_;
   if (bytes == 0) return;
   const Time now = hooks_.clock();
   Time heard = now;
-  if (const pa_timing_info* timing = pulse_.stream_get_timing_info(stream_)) {
-    heard += std::chrono::microseconds(timing->sink_usec + timing->transport_usec);
-  }
   if (!atPlayingPoint) {
     const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
     const std::size_t writable = pulse_.stream_writable_size(stream_);

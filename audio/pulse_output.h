@@ -69,7 +69,6 @@ class PulseOutput : public AudioOutput {
   // The machine's one door: the event moves the stream, and its action is done.
   void on(StreamEvent event, std::size_t bytes = 0);
   void ask(pa_operation* operation);
-  void wake(pa_operation* operation);
   bool quiet(Time now) const;
   void write(std::size_t bytes, bool atPlayingPoint);
   void dropLate(Time heard);

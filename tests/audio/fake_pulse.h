@@ -42,8 +42,6 @@ class FakePulse {
   // PULSE_LATENCY_MSEC, say); zero: what was asked.
   std::chrono::milliseconds granted{0};
   std::size_t writesFailAfter = static_cast<std::size_t>(-1);  // bytes
-  // How long the server's output takes to play what the stream gives it.
-  std::chrono::microseconds outputLatency{0};
 
   // Recorded.
   std::vector<Write> writes;
@@ -185,7 +183,6 @@ class FakePulse {
   pa_stream_request_cb_t framesAsked_ = nullptr;
   void* framesAskedUserdata_ = nullptr;
   pa_buffer_attr attr_{};
-  pa_timing_info timing_{};
   bool corked_ = true;
   std::size_t writable_ = 0;
   std::size_t written_ = 0;  // frames, since the stream was last emptied
@@ -214,12 +211,6 @@ class FakePulse {
     if (streamState_ != PA_STREAM_READY) return nullptr;
     ++emptied;
     written_ = playing_ = 0;
-    if (callback) unanswered_.push_back({callback, userdata});
-    return operation({true});
-  }
-  pa_operation* time(pa_stream_success_cb_t callback, void* userdata) {
-    if (streamState_ != PA_STREAM_READY) return nullptr;
-    timing_.sink_usec = static_cast<pa_usec_t>(outputLatency.count());
     if (callback) unanswered_.push_back({callback, userdata});
     return operation({true});
   }
@@ -331,10 +322,6 @@ struct Calls {
   static pa_operation* flush(pa_stream*, pa_stream_success_cb_t callback, void* userdata) {
     return f().empty(callback, userdata);
   }
-  static pa_operation* updateTiming(pa_stream*, pa_stream_success_cb_t callback, void* userdata) {
-    return f().time(callback, userdata);
-  }
-  static const pa_timing_info* timing(pa_stream*) { return &f().timing_; }
   static int streamDisconnect(pa_stream*) {
     f().streamState_ = PA_STREAM_TERMINATED;
     return 0;
@@ -383,8 +370,6 @@ inline PulseLibrary FakePulse::library() {
   pulse.stream_write = Calls::write;
   pulse.stream_cork = Calls::cork;
   pulse.stream_flush = Calls::flush;
-  pulse.stream_update_timing_info = Calls::updateTiming;
-  pulse.stream_get_timing_info = Calls::timing;
   pulse.stream_disconnect = Calls::streamDisconnect;
   pulse.stream_unref = Calls::streamUnref;
   pulse.operation_get_state = Calls::operationState;

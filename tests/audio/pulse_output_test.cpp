@@ -229,25 +229,6 @@ const QueueCase kQueues[] = {
 
 INSTANTIATE_TEST_SUITE_P(Server, Queue, ::testing::ValuesIn(kQueues), testing::CaseName());
 
-// A server whose output plays what it is given only some time later (its
-// latency, as its timing last told, asked for on each wake) has a sound
-// judged by when that output plays it: too slow, and the sound is skipped,
-// never heard late.
-TEST_F(Stream, ASlowServerOutputCounts) {
-  ASSERT_EQ(open(), Opened::Yes);
-  fake_.outputLatency = kLateSound + 50ms;
-  click();
-  fake_.answerAll();
-  fake_.play(200ms);
-  fake_.outputLatency = 20ms;
-  fake_.play(200ms);
-  click();
-  fake_.answerAll();
-  fake_.play(200ms);
-  EXPECT_EQ(logged(), (std::vector<std::string>{"skipped", "started"}));
-  EXPECT_NEAR(soundMs(), 100, 1);
-}
-
 // The server goes away in the middle of a write: the stream tells the audio
 // thread once, and every sound waiting or asked for after is skipped.
 TEST_F(Stream, AServerLostMidWriteSkipsWhatWaits) {
