@@ -1,4 +1,5 @@
-// audio_engine.cpp: the output's life: open, play, rest, lost, open again.
+// audio_engine.cpp: the output's life: open, play, rest, lost, open again,
+// and the best output taken back once it answers.
 #include "audio/audio_engine.h"
 
 #include <algorithm>
@@ -12,6 +13,10 @@ AudioEngine::AudioEngine(OutputMaker make, Clock clock, std::function<void()> ch
       clock_(std::move(clock)),
       changed_(std::move(changed)),
       warn_(std::move(warn)) {}
+
+OutputHooks AudioEngine::hooks() const {
+  return {clock_, changed_};
+}
 
 void AudioEngine::hold(SoundId id, std::shared_ptr<const WaveSound> sound) {
   if (output_) output_->hold(id, sound);
@@ -27,41 +32,93 @@ void AudioEngine::open() {
 }
 
 // Tries the outputs in their order. One there but not answering stops the
-// round: the others would only take its place for the rest of the game.
+// round: the others would only take its place until the next try.
 bool AudioEngine::tryOpen() {
-  std::vector<std::unique_ptr<AudioOutput>> outputs = make_(changed_);
+  std::vector<std::unique_ptr<AudioOutput>> outputs = make_(hooks());
   if (outputs.empty()) {
-    if (!std::exchange(toldSilent_, true)) {
-      warn_("sound is off: OpenAL Soft (libopenal.so.1) could not be loaded");
-    }
     state_ = State::NoLibrary;
+    tell(Silence::NoLibrary);
     return false;
   }
-  for (std::unique_ptr<AudioOutput>& output : outputs) {
-    const AudioOutput::Opened opened = output->open();
-    if (opened == AudioOutput::Opened::NoAnswer) break;
+  Silence why = Silence::NoDevice;
+  for (std::size_t rank = 0; rank < outputs.size(); ++rank) {
+    const AudioOutput::Opened opened = outputs[rank]->open();
+    if (opened == AudioOutput::Opened::NoAnswer) {
+      why = Silence::NoAnswer;
+      break;
+    }
+    if (opened == AudioOutput::Opened::NoServer) why = Silence::NoServer;
     if (opened != AudioOutput::Opened::Yes) continue;
-    output_ = std::move(output);
-    for (const auto& [id, sound] : sounds_) output_->hold(id, sound);
-    const Time now = clock_();
-    state_ = State::Open;
-    resting_ = false;
-    restAt_ = now + kQuiet;
-    lookAt_ = now + kLookAgain;
-    retryAfter_ = kFirstRetry;
+    use(std::move(outputs[rank]), rank);
     return true;
   }
-  if (!std::exchange(toldSilent_, true)) warn_("sound is off: no sound device could be opened");
   state_ = State::Missing;
+  tell(why);
   retryAt_ = clock_() + retryAfter_;
   retryAfter_ = std::min(retryAfter_ * 2, kLastRetry);
   return false;
 }
 
+void AudioEngine::use(std::unique_ptr<AudioOutput> output, std::size_t rank) {
+  output_ = std::move(output);
+  rank_ = rank;
+  for (const auto& [id, sound] : sounds_) output_->hold(id, sound);
+  const Time now = clock_();
+  state_ = State::Open;
+  resting_ = false;
+  restAt_ = now + output_->restAfter();
+  lookAt_ = now + kLookAgain;
+  retryAfter_ = kFirstRetry;
+  betterAfter_ = kFirstRetry;
+  betterAt_ = now + betterAfter_;
+  tell(Silence::None);
+}
+
+// While nothing plays on an output other than the best, the better ones are
+// tried again: a sound server that started after the game takes the game's
+// own stream back from OpenAL Soft's device.
+void AudioEngine::tryBetter(Time now) {
+  std::vector<std::unique_ptr<AudioOutput>> outputs = make_(hooks());
+  for (std::size_t rank = 0; rank < std::min(rank_, outputs.size()); ++rank) {
+    const AudioOutput::Opened opened = outputs[rank]->open();
+    if (opened == AudioOutput::Opened::NoAnswer) break;
+    if (opened != AudioOutput::Opened::Yes) continue;
+    output_.reset();  // nothing plays on it
+    use(std::move(outputs[rank]), rank);
+    return;
+  }
+  betterAfter_ = std::min(betterAfter_ * 2, kLastRetry);
+  betterAt_ = now + betterAfter_;
+}
+
 void AudioEngine::lose() {
   output_.reset();
+  rank_ = 0;
   state_ = State::Missing;
   retryAfter_ = kFirstRetry;
+}
+
+// One line for each change: silent, and why; or back, and through what.
+void AudioEngine::tell(Silence why) {
+  if (why == said_) return;
+  said_ = why;
+  switch (why) {
+    case Silence::None:
+      warn_(std::string("sound is back: ") + output_->name());
+      break;
+    case Silence::NoLibrary:
+      warn_("sound is off: OpenAL Soft (libopenal.so.1) could not be loaded");
+      break;
+    case Silence::NoServer:
+      warn_("sound is off: no sound server, and no sound device could be opened");
+      break;
+    case Silence::NoDevice:
+      warn_("sound is off: no sound device could be opened");
+      break;
+    case Silence::NoAnswer:
+      warn_("sound is off: the sound server does not answer");
+      break;
+  }
 }
 
 void AudioEngine::play(const SoundStart& sounds) {
@@ -75,7 +132,7 @@ void AudioEngine::play(const SoundStart& sounds) {
   }
   resting_ = false;
   output_->start(sounds, now);
-  restAt_ = now + kQuiet;
+  restAt_ = now + output_->restAfter();
   lookAt_ = now + kLookAgain;
 }
 
@@ -84,9 +141,18 @@ void AudioEngine::look() {
     lose();
     tryOpen();
   }
-  const Time now = clock_();
+  Time now = clock_();
   if (state_ == State::Missing && now >= retryAt_) tryOpen();
-  if (state_ != State::Open || resting_) return;
+  if (state_ != State::Open) return;
+  if (rank_ > 0 && now >= betterAt_) {
+    if (resting_ || !output_->playing()) {
+      tryBetter(now);
+      now = clock_();
+    } else {
+      betterAt_ = now + kQuiet / 4;
+    }
+  }
+  if (resting_) return;
   if (now >= lookAt_) lookAt_ = now + kLookAgain;
   if (now < restAt_) return;
   if (output_->playing()) {
@@ -99,9 +165,13 @@ void AudioEngine::look() {
 
 AudioEngine::Time AudioEngine::nextLook() const {
   switch (state_) {
-    case State::Open:
-      if (resting_) return Time::max();
-      return output_->tellsWhenLost() ? restAt_ : std::min(restAt_, lookAt_);
+    case State::Open: {
+      Time next = Time::max();
+      if (!resting_) {
+        next = output_->tellsWhenLost() ? restAt_ : std::min(restAt_, lookAt_);
+      }
+      return rank_ > 0 ? std::min(next, betterAt_) : next;
+    }
     case State::Missing:
       return retryAt_;
     case State::Closed:

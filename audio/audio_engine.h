@@ -15,14 +15,14 @@
 
 namespace trinero {
 
-// Quiet for this long, the output rests until the next sound: nothing is
-// mixed, and the sound server may suspend its output.
-inline constexpr std::chrono::milliseconds kQuiet{1500};
 // An output that cannot tell when it is lost is looked at this often while it
 // plays, and never while it rests: a sound asked for looks first.
 inline constexpr std::chrono::milliseconds kLookAgain{2000};
 // With no output, the engine tries to open one again after these waits,
-// doubling; every sound asked for meanwhile tries at once as well.
+// doubling; every sound asked for meanwhile tries at once as well. With an
+// output other than the best (OpenAL Soft's own device, when no sound server
+// answered), it tries the better ones after the same waits while nothing
+// plays: the game's own stream once a server answers.
 inline constexpr std::chrono::milliseconds kFirstRetry{500}, kLastRetry{8000};
 
 class AudioEngine {
@@ -30,8 +30,9 @@ class AudioEngine {
   using Time = std::chrono::steady_clock::time_point;
   using Clock = std::function<Time()>;
 
-  // `changed` is handed to the outputs for their news; `warn` says, once, that
-  // the game plays silently, and why.
+  // `clock` and `changed` are handed to the outputs, the clock for their
+  // moments and `changed` for their news; `warn` says in a line when the game
+  // turns silent, and why, and when its sound is back.
   AudioEngine(OutputMaker make, Clock clock, std::function<void()> changed,
               std::function<void(const std::string&)> warn);
 
@@ -48,9 +49,15 @@ class AudioEngine {
 
  private:
   enum class State { Closed, Open, Missing, NoLibrary };
+  // Why the game is silent, or None.
+  enum class Silence { None, NoLibrary, NoServer, NoDevice, NoAnswer };
 
+  OutputHooks hooks() const;
   bool tryOpen();
+  void use(std::unique_ptr<AudioOutput> output, std::size_t rank);
+  void tryBetter(Time now);
   void lose();
+  void tell(Silence why);
 
   OutputMaker make_;
   Clock clock_;
@@ -58,13 +65,16 @@ class AudioEngine {
   std::function<void(const std::string&)> warn_;
   std::map<SoundId, std::shared_ptr<const WaveSound>> sounds_;
   std::unique_ptr<AudioOutput> output_;
+  std::size_t rank_ = 0;  // the output's place in the maker's order: 0 is the best
   State state_ = State::Closed;
   bool resting_ = false;
-  bool toldSilent_ = false;
+  Silence said_ = Silence::None;  // the last line said
   Time restAt_{};
   Time lookAt_{};
   Time retryAt_{};
   std::chrono::milliseconds retryAfter_ = kFirstRetry;
+  Time betterAt_{};
+  std::chrono::milliseconds betterAfter_ = kFirstRetry;
 };
 
 }  // namespace trinero

@@ -4,8 +4,8 @@
 namespace trinero {
 
 // The context current on the calling thread for one call, and no longer: the
-// audio thread and the sound server's client thread both call in, and a
-// thread that ends must not leave the context current.
+// audio thread and the sound server's client thread both call in, one at a
+// time, and a thread that ends must not leave the context current.
 class Mixer::Current {
  public:
   explicit Current(const Mixer& mixer) : al_(mixer.al_) {
@@ -35,7 +35,6 @@ Mixer::Mixer(const OpenAl& al, ALCdevice* device, ALCcontext* context)
     : al_(al), device_(device), context_(context) {}
 
 Mixer::~Mixer() {
-  const std::lock_guard<std::mutex> lock(mutex_);
   {
     const Current current(*this);
     for (auto& [id, slot] : slots_) {
@@ -48,7 +47,6 @@ Mixer::~Mixer() {
 }
 
 bool Mixer::hold(SoundId id, const WaveSound& sound) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   if (slots_.count(id)) return true;
   const Current current(*this);
   const bool stereo = sound.channels == 2;
@@ -71,7 +69,6 @@ bool Mixer::hold(SoundId id, const WaveSound& sound) {
 }
 
 void Mixer::drop(SoundId id) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   const auto found = slots_.find(id);
   if (found == slots_.end()) return;
   const Current current(*this);
@@ -81,12 +78,10 @@ void Mixer::drop(SoundId id) {
 }
 
 bool Mixer::holds(SoundId id) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
   return slots_.count(id) != 0;
 }
 
 std::vector<SoundId> Mixer::startTogether(const std::vector<SoundId>& ids) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<SoundId> started;
   std::vector<ALuint> sources;
   for (SoundId id : ids) {
@@ -105,7 +100,6 @@ std::vector<SoundId> Mixer::startTogether(const std::vector<SoundId>& ids) {
 }
 
 bool Mixer::playing() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
   const Current current(*this);
   for (const auto& [id, slot] : slots_) {
     ALint state = AL_STOPPED;

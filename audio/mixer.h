@@ -1,11 +1,11 @@
 // mixer.h: the game's sounds on an OpenAL Soft context: each on a source of
 // its own, so the pair sound mixes over the turn-up sound of the same click,
-// and the sounds of one event start on the same sample.
+// and the sounds of one event start on the same sample. Its calls come one at
+// a time, from whichever thread: the output that owns it sees to that.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "audio/openal_library.h"
@@ -51,7 +51,6 @@ class Mixer {
   const OpenAl& al_;
   ALCdevice* device_;
   ALCcontext* context_;
-  mutable std::mutex mutex_;
   std::map<SoundId, Slot> slots_;
 };
 

@@ -1,9 +1,13 @@
 // openal_library.cpp: finding OpenAL Soft under its names on each system.
 #include "audio/openal_library.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 #include <QtGlobal>
 #include <mutex>
+#if defined(__unix__)
+#include <dlfcn.h>
+#endif
 
 namespace trinero {
 
@@ -102,6 +106,23 @@ bool quietSoundLibraries() {
     return true;
   }();
   return quiet;
+}
+
+std::optional<OpenAlVersion> loadedOpenAlVersion() {
+  const OpenAl* al = loadOpenAl(quietSoundLibraries());
+  if (!al) return std::nullopt;
+#if defined(__unix__)
+  // The file a call lies in, its links followed: libopenal.so.1 is a link to
+  // the release's own file, libopenal.so.1.19.1.
+  Dl_info found{};
+  if (dladdr(reinterpret_cast<void*>(al->alcOpenDevice), &found) == 0 || !found.dli_fname) {
+    return std::nullopt;
+  }
+  const QString file = QFileInfo(QString::fromLocal8Bit(found.dli_fname)).canonicalFilePath();
+  return openAlVersionOf(file.toStdString());
+#else
+  return std::nullopt;
+#endif
 }
 
 const OpenAl* loadOpenAl(bool quiet) {

@@ -10,6 +10,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <optional>
+
+#include "formats/openal_config.h"
+
 namespace trinero {
 
 // The calls the game makes, and nothing else.
@@ -53,5 +57,9 @@ bool quietSoundLibraries();
 // missing or lacks one of the calls. It stays loaded for the program's life.
 // When `quiet`, ALSA's error messages are silenced first.
 const OpenAl* loadOpenAl(bool quiet);
+
+// The release of the library loaded, from its file's name; nothing when it
+// is not loaded or its file names none.
+std::optional<OpenAlVersion> loadedOpenAlVersion();
 
 }  // namespace trinero

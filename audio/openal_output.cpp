@@ -1,7 +1,7 @@
 // openal_output.cpp: OpenAL Soft's own device, closed while all is quiet.
 #include "audio/openal_output.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace trinero {
 
@@ -44,26 +44,20 @@ void OpenAlOutput::drop(SoundId id) {
 }
 
 void OpenAlOutput::start(const SoundStart& sounds, Time now) {
-  if (!mixer_ && !openDevice()) {
+  const bool reopened = !mixer_;
+  if (reopened && !openDevice()) {
     reopenFailed_ = true;  // the engine finds it lost, and looks for another
-    sounds.tell("skipped", now);
+    sounds.tell("skipped", hooks_.clock());
     return;
   }
-  // Reopening the device took its time: the sounds' moment is now.
-  now = std::max(now, std::chrono::steady_clock::now());
-  if (sounds.late(now)) {
-    sounds.tell("skipped", now);
-    return;
-  }
-  std::vector<SoundId> ids;
-  for (const SoundStart::Sound& sound : sounds.sounds) ids.push_back(sound.id);
-  const std::vector<SoundId> started = mixer_->startTogether(ids);
-  // A device lost a moment ago stops every sound it is given at once.
-  const bool heard = mixer_->playing();
-  for (const SoundStart::Sound& sound : sounds.sounds) {
-    const bool on = heard && std::find(started.begin(), started.end(), sound.id) != started.end();
-    sounds.tell(sound, on ? "started" : "skipped", now);
-  }
+  // The device plays a sound as it starts; reopening it took its time.
+  const Time heard = reopened ? hooks_.clock() : now;
+  sounds.startOrSkip(heard, heard, [this](const std::vector<SoundId>& ids) {
+    std::vector<SoundId> started = mixer_->startTogether(ids);
+    // A device lost a moment ago stops every sound it is given at once.
+    if (!mixer_->playing()) started.clear();
+    return started;
+  });
 }
 
 bool OpenAlOutput::playing() const {

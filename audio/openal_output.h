@@ -4,8 +4,10 @@
 // library's drivers or its buffer themselves.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "audio/audio_output.h"
 #include "audio/mixer.h"
@@ -13,9 +15,16 @@
 
 namespace trinero {
 
+// Quiet for this long, OpenAL Soft's own device is closed until the next
+// sound. Longer than the game's own stream rests after: opening the device
+// again takes some tens of milliseconds, and on a busy machine a reopening
+// now and then takes longer than a sound may be late, so the device is
+// reopened only after a pause in the game, not between the cards of a turn.
+inline constexpr std::chrono::seconds kDeviceQuiet{10};
+
 class OpenAlOutput : public AudioOutput {
  public:
-  explicit OpenAlOutput(const OpenAl& al) : al_(al) {}
+  OpenAlOutput(const OpenAl& al, OutputHooks hooks) : al_(al), hooks_(std::move(hooks)) {}
   ~OpenAlOutput() override;
 
   Opened open() override;
@@ -25,17 +34,20 @@ class OpenAlOutput : public AudioOutput {
   // late is skipped.
   void start(const SoundStart& sounds, Time now) override;
   bool playing() const override;
+  std::chrono::milliseconds restAfter() const override { return kDeviceQuiet; }
   // Closes the device: paused, its sound server's client would still ask the
   // server for the stream's timing every second and a half.
   void rest() override;
   bool lost() override;
   bool tellsWhenLost() const override { return false; }
+  const char* name() const override { return "OpenAL Soft's own device"; }
 
  private:
   bool openDevice();
   void closeDevice();
 
   const OpenAl& al_;
+  OutputHooks hooks_;
   std::map<SoundId, std::shared_ptr<const WaveSound>> sounds_;  // held again on reopening
   ALCdevice* device_ = nullptr;
   std::unique_ptr<Mixer> mixer_;

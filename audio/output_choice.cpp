@@ -55,14 +55,14 @@ QStringList configFiles() {
 }  // namespace
 
 OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
-                       const OpenAlChoices& files) {
+                       const OpenAlChoices& files, OpenAlVersion version) {
   OutputPlan plan;
   const std::optional<std::string>& drivers = driversVariable ? driversVariable : files.drivers;
-  plan.ownStream = !files.bufferSize && (!drivers || pulseComesFirst(*drivers));
+  plan.ownStream = !files.bufferSize && (!drivers || pulseComesFirst(*drivers, version));
   return plan;
 }
 
-OutputPlan playersOutputPlan() {
+OutputPlan playersOutputPlan(OpenAlVersion version) {
   OpenAlChoices choices;
   for (const QString& path : configFiles()) {
     const GameFile file = readGameFile(path, kMaxConfigBytes);
@@ -73,25 +73,23 @@ OutputPlan playersOutputPlan() {
   }
   std::optional<std::string> drivers = variable("ALSOFT_DRIVERS");
   if (drivers && drivers->empty()) drivers.reset();
-  return planOutputs(drivers, choices);
+  return planOutputs(drivers, choices, version);
 }
 
 OutputMaker programOutputs() {
-  return [plan = std::optional<OutputPlan>()](std::function<void()> changed) mutable {
+  return [plan = std::optional<OutputPlan>()](const OutputHooks& hooks) mutable {
     std::vector<std::unique_ptr<AudioOutput>> outputs;
     const OpenAl* al = loadOpenAl(quietSoundLibraries());
     if (!al) return outputs;
-    if (!plan) plan = playersOutputPlan();
+    if (!plan) plan = playersOutputPlan(loadedOpenAlVersion().value_or(kNewestOpenAl));
 #if TRINERO_PULSE
     if (plan->ownStream) {
       if (const PulseLibrary* pulse = loadPulseLibrary()) {
-        outputs.push_back(std::make_unique<PulseOutput>(*pulse, *al, std::move(changed)));
+        outputs.push_back(std::make_unique<PulseOutput>(*pulse, *al, hooks));
       }
     }
-#else
-    (void)changed;
 #endif
-    outputs.push_back(std::make_unique<OpenAlOutput>(*al));
+    outputs.push_back(std::make_unique<OpenAlOutput>(*al, hooks));
     return outputs;
   };
 }

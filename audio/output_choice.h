@@ -18,14 +18,16 @@ struct OutputPlan {
 };
 
 // From what the player set: ALSOFT_DRIVERS (which wins over the files, as in
-// the library) and their OpenAL Soft configuration files. A player's
-// PULSE_LATENCY_MSEC needs no plan: libpulse applies it to the game's stream.
+// the library) and their OpenAL Soft configuration files, read as the
+// installed release of the library reads them. A player's PULSE_LATENCY_MSEC
+// needs no plan: libpulse applies it to the game's stream.
 OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
-                       const OpenAlChoices& files);
+                       const OpenAlChoices& files, OpenAlVersion version);
 
 // The same from this process's environment and the configuration files OpenAL
-// Soft reads, in its order; read once, on the audio thread.
-OutputPlan playersOutputPlan();
+// Soft reads, in its order, for the release loaded; read once, on the audio
+// thread.
+OutputPlan playersOutputPlan(OpenAlVersion version);
 
 // The program's outputs: the game's own stream when the plan has it first and
 // the sound server's client library is there, then OpenAL Soft's own device.

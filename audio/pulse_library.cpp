@@ -34,7 +34,6 @@ bool resolveAll(QLibrary& library, PulseLibrary& pulse) {
          TRINERO_PULSE_CALL(stream_new_with_proplist) &&
          TRINERO_PULSE_CALL(stream_set_state_callback) &&
          TRINERO_PULSE_CALL(stream_set_write_callback) &&
-         TRINERO_PULSE_CALL(stream_set_buffer_attr_callback) &&
          TRINERO_PULSE_CALL(stream_connect_playback) && TRINERO_PULSE_CALL(stream_get_state) &&
          TRINERO_PULSE_CALL(stream_get_buffer_attr) && TRINERO_PULSE_CALL(stream_writable_size) &&
          TRINERO_PULSE_CALL(stream_begin_write) && TRINERO_PULSE_CALL(stream_cancel_write) &&

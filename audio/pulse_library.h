@@ -35,7 +35,6 @@ struct PulseLibrary {
   decltype(&pa_stream_new_with_proplist) stream_new_with_proplist;
   decltype(&pa_stream_set_state_callback) stream_set_state_callback;
   decltype(&pa_stream_set_write_callback) stream_set_write_callback;
-  decltype(&pa_stream_set_buffer_attr_callback) stream_set_buffer_attr_callback;
   decltype(&pa_stream_connect_playback) stream_connect_playback;
   decltype(&pa_stream_get_state) stream_get_state;
   decltype(&pa_stream_get_buffer_attr) stream_get_buffer_attr;

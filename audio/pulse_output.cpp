@@ -16,9 +16,12 @@ constexpr const char* kName = "トリネロ！神経衰弱";
 constexpr const char* kAppId = "io.github.trinero.Trinero";
 // A rate every server and the mixer take, for a server that names none.
 constexpr unsigned kFallbackRate = 48000;
-// Beyond what the server keeps queued, how long mixed frames may take to be
-// heard: until then a stream emptied would cut them.
+// Beyond when the game reckons its last sound is heard, how long before the
+// stream counts as silent and may be emptied for the next sound: a margin for
+// a server that plays a little later than it asks.
 constexpr std::chrono::milliseconds kHeardMargin{50};
+// The frames a sound's late part is mixed into and dropped, at a time.
+constexpr std::size_t kDropFrames = 4096;
 
 bool good(pa_context_state_t state) {
   return PA_CONTEXT_IS_GOOD(state);
@@ -30,17 +33,31 @@ unsigned takenRate(const pa_sample_spec& format) {
   return format.rate >= kLowest && format.rate <= kHighest ? format.rate : 0;
 }
 
+// The client loop's lock, for one call from the audio thread.
+class LoopLock {
+ public:
+  LoopLock(const PulseLibrary& pulse, pa_threaded_mainloop* loop) : pulse_(pulse), loop_(loop) {
+    pulse_.threaded_mainloop_lock(loop_);
+  }
+  ~LoopLock() { pulse_.threaded_mainloop_unlock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  const PulseLibrary& pulse_;
+  pa_threaded_mainloop* loop_;
+};
+
 }  // namespace
 
-PulseOutput::PulseOutput(const PulseLibrary& pulse, const OpenAl& al, std::function<void()> changed)
-    : pulse_(pulse), al_(al), changed_(std::move(changed)) {}
+PulseOutput::PulseOutput(const PulseLibrary& pulse, const OpenAl& al, OutputHooks hooks)
+    : pulse_(pulse), al_(al), hooks_(std::move(hooks)) {}
 
 PulseOutput::~PulseOutput() {
   if (loop_) {
     pulse_.threaded_mainloop_lock(loop_);
     if (stream_) {
       pulse_.stream_set_write_callback(stream_, nullptr, nullptr);
-      pulse_.stream_set_buffer_attr_callback(stream_, nullptr, nullptr);
       pulse_.stream_set_state_callback(stream_, nullptr, nullptr);
       pulse_.stream_disconnect(stream_);
       pulse_.stream_unref(stream_);
@@ -64,19 +81,19 @@ AudioOutput::Opened PulseOutput::open() {
   if (!al_.alcLoopbackOpenDeviceSOFT) return Opened::NoDevice;
   loop_ = pulse_.threaded_mainloop_new();
   if (!loop_ || pulse_.threaded_mainloop_start(loop_) < 0) return Opened::NoDevice;
-  pulse_.threaded_mainloop_lock(loop_);
-  deadline_ = pulse_.rtclock_now() +
-              static_cast<pa_usec_t>(std::chrono::microseconds(kServerAnswer).count());
-  Opened opened = connect();
-  pulse_.threaded_mainloop_unlock(loop_);
+  Opened opened = Opened::NoDevice;
+  {
+    const LoopLock lock(pulse_, loop_);
+    deadline_ = pulse_.rtclock_now() +
+                static_cast<pa_usec_t>(std::chrono::microseconds(kServerAnswer).count());
+    opened = connect();
+  }
   // The mixer is made outside the loop's lock: the sound library may speak to
   // the server itself the first time it starts.
   if (opened == Opened::Yes && !makeMixer()) opened = Opened::NoDevice;
   if (opened != Opened::Yes) return opened;
-  pulse_.threaded_mainloop_lock(loop_);
-  opened = connectStream();
-  pulse_.threaded_mainloop_unlock(loop_);
-  return opened;
+  const LoopLock lock(pulse_, loop_);
+  return connectStream();
 }
 
 // The server, and the rate of the output it plays to, so that it need not
@@ -93,14 +110,14 @@ AudioOutput::Opened PulseOutput::connect() {
   pulse_.context_set_state_callback(context_, contextChanged, this);
   // A game never starts a sound server of its own.
   if (pulse_.context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    return Opened::NoDevice;
+    return Opened::NoServer;
   }
   const bool answered = waitUntil([this] {
     const pa_context_state_t state = pulse_.context_get_state(context_);
     return state == PA_CONTEXT_READY || !good(state);
   });
   if (!answered) return Opened::NoAnswer;
-  if (pulse_.context_get_state(context_) != PA_CONTEXT_READY) return Opened::NoDevice;
+  if (pulse_.context_get_state(context_) != PA_CONTEXT_READY) return Opened::NoServer;
   if (!waitFor(pulse_.context_get_server_info(context_, serverInfo, this))) return Opened::NoAnswer;
   if (!sink_.empty() &&
       !waitFor(pulse_.context_get_sink_info_by_name(context_, sink_.c_str(), sinkInfo, this))) {
@@ -149,7 +166,6 @@ AudioOutput::Opened PulseOutput::connectStream() {
   if (!stream_) return Opened::NoDevice;
   pulse_.stream_set_state_callback(stream_, streamChanged, this);
   pulse_.stream_set_write_callback(stream_, framesAsked, this);
-  pulse_.stream_set_buffer_attr_callback(stream_, bufferChanged, this);
   const auto flags =
       static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
   if (pulse_.stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
@@ -160,8 +176,7 @@ AudioOutput::Opened PulseOutput::connectStream() {
     return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
   });
   if (!answered) return Opened::NoAnswer;
-  if (!streamReady()) return Opened::NoDevice;
-  bufferChanged(stream_, this);
+  if (pulse_.stream_get_state(stream_) != PA_STREAM_READY) return Opened::NoDevice;
   return Opened::Yes;
 }
 
@@ -192,13 +207,15 @@ void PulseOutput::outOfTime(pa_mainloop_api*, pa_time_event*, const struct timev
 
 void PulseOutput::contextChanged(pa_context* context, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  if (!good(output->pulse_.context_get_state(context))) output->lose();
+  if (!good(output->pulse_.context_get_state(context))) output->on(StreamEvent::ServerGone);
   output->pulse_.threaded_mainloop_signal(output->loop_, 0);
 }
 
 void PulseOutput::streamChanged(pa_stream* stream, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  if (!PA_STREAM_IS_GOOD(output->pulse_.stream_get_state(stream))) output->lose();
+  if (!PA_STREAM_IS_GOOD(output->pulse_.stream_get_state(stream))) {
+    output->on(StreamEvent::ServerGone);
+  }
   output->pulse_.threaded_mainloop_signal(output->loop_, 0);
 }
 
@@ -217,192 +234,226 @@ void PulseOutput::sinkInfo(pa_context*, const pa_sink_info* info, int, void* sel
   output->pulse_.threaded_mainloop_signal(output->loop_, 0);
 }
 
-// What the server keeps queued, granted at connecting or changed since (the
-// stream moved to another output): mixed frames are heard within it.
-void PulseOutput::bufferChanged(pa_stream* stream, void* self) {
+void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
+  static_cast<PulseOutput*>(self)->on(StreamEvent::FramesAsked, bytes);
+}
+
+// The server has uncorked or emptied the stream. Only the answer to the last
+// request counts: an earlier one may come after the stream was corked and
+// emptied again.
+void PulseOutput::answered(pa_stream*, int success, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);
-  if (!granted || output->frameBytes_ == 0 || output->rate_ == 0) return;
-  const auto queued = std::chrono::microseconds(std::uint64_t{granted->tlength} * 1000000 /
-                                                (output->frameBytes_ * output->rate_));
-  const std::lock_guard<std::mutex> lock(output->mutex_);
-  output->drained_ = queued + kHeardMargin;
+  if (--output->answersAwaited_ > 0) return;
+  output->on(success ? StreamEvent::ServerDid : StreamEvent::ServerRefused);
 }
 
-// The server went away, or dropped the stream: the audio thread opens
-// another output when a server answers again.
-void PulseOutput::lose() {
-  if (!lost_.exchange(true) && changed_) changed_();
+void PulseOutput::on(StreamEvent event, std::size_t bytes) {
+  const StreamMove next = move(state_, event);
+  state_ = next.state;
+  switch (next.action) {
+    case StreamAction::None:
+      break;
+    case StreamAction::Uncork:
+      ask(pulse_.stream_cork(stream_, 0, answered, this));
+      break;
+    case StreamAction::Empty:
+      ask(pulse_.stream_flush(stream_, answered, this));
+      break;
+    case StreamAction::CorkAndEmpty:
+      // Corked and emptied, the stream asks nothing of the server, and the
+      // next sound is the first thing it plays.
+      for (pa_operation* done : {pulse_.stream_cork(stream_, 1, nullptr, nullptr),
+                                 pulse_.stream_flush(stream_, nullptr, nullptr)}) {
+        if (done) pulse_.operation_unref(done);
+      }
+      break;
+    case StreamAction::WriteAtPlayingPoint: {
+      // The server has asked for little yet, though its steps may take more
+      // at a time (PipeWire's on a virtual machine): the first frames are
+      // enough for two of its largest requests, so that the sound never runs
+      // dry at its start.
+      const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
+      const std::size_t asked = pulse_.stream_writable_size(stream_);
+      if (!granted || asked == static_cast<std::size_t>(-1)) break;  // failing: its news follows
+      write(std::max({asked, std::size_t{granted->tlength} * 2, largestAsk_ * 2}), true);
+      break;
+    }
+    case StreamAction::Write:
+      largestAsk_ = std::max(largestAsk_, bytes);
+      write(bytes, false);
+      break;
+    case StreamAction::TellLost:
+      skipAskedSounds();
+      if (hooks_.changed) hooks_.changed();
+      break;
+  }
 }
 
-bool PulseOutput::streamReady() const {
-  return stream_ && pulse_.stream_get_state(stream_) == PA_STREAM_READY;
+// A request the server answers; one it cannot take means the stream is failing.
+void PulseOutput::ask(pa_operation* operation) {
+  if (!operation) {
+    on(StreamEvent::ServerGone);
+    return;
+  }
+  ++answersAwaited_;
+  pulse_.operation_unref(operation);
 }
 
 bool PulseOutput::hold(SoundId id, std::shared_ptr<const WaveSound> sound) {
+  const LoopLock lock(pulse_, loop_);
   return mixer_->hold(id, *sound);
 }
 
 void PulseOutput::drop(SoundId id) {
+  const LoopLock lock(pulse_, loop_);
   mixer_->drop(id);
 }
 
-void PulseOutput::start(const SoundStart& sounds, Time) {
-  const bool quiet = !playing(Clock::now());
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    asked_.push_back(sounds);
-  }
-  // The sounds go out with the first frames mixed after them. A stream that
-  // holds only silence is emptied first, and a resting one uncorked, so that
-  // they are the next thing the server plays; the frames follow once the
-  // server says it has done that. Behind a sound still playing, they wait for
-  // the server to ask for more. Either way nothing is written but when the
-  // server answers or asks: one that stopped doing so is given nothing it
-  // would play late.
-  pulse_.threaded_mainloop_lock(loop_);
-  const bool wasResting = resting_.exchange(false);
-  if (!streamReady()) {
-    lose();
-    pulse_.threaded_mainloop_unlock(loop_);
-    skipAskedSounds();
+// The sounds go out with the first frames mixed after them. A stream that
+// holds only silence is emptied first, and a resting one uncorked, so that
+// they are the next thing the server plays; the frames follow once the server
+// says it has done that. Behind a sound still playing, they wait for the
+// server to ask for more.
+void PulseOutput::start(const SoundStart& sounds, Time now) {
+  const LoopLock lock(pulse_, loop_);
+  if (state_ == StreamState::Lost) {
+    sounds.tell("skipped", now);
     return;
   }
-  pa_operation* asked = nullptr;
-  if (wasResting) {
-    asked = pulse_.stream_cork(stream_, 0, emptied, this);
-  } else if (quiet && !waitingForServer_) {
-    asked = pulse_.stream_flush(stream_, emptied, this);
-  }
-  if (asked) {
-    waitingForServer_ = true;
-    pulse_.operation_unref(asked);
-  } else if (wasResting) {
-    lose();  // the server would not take the stream's uncorking
-  }
-  pulse_.threaded_mainloop_unlock(loop_);
-  if (lost_) skipAskedSounds();
-}
-
-// The server has uncorked or emptied the stream: the frames go where it plays
-// next, which is where the last ones ended on a server that waits for a step's
-// worth after running out, and past them on one that played on. It has asked
-// for little yet, though its steps may take more at a time (PipeWire's on a
-// virtual machine): the first frames are enough for two of its largest
-// requests, so that the sound never runs dry at its start.
-void PulseOutput::emptied(pa_stream* stream, int success, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  output->waitingForServer_ = false;
-  if (!success) {
-    output->lose();
-    return;
-  }
-  output->fromPlayingPoint_ = true;
-  const pa_buffer_attr* granted = output->pulse_.stream_get_buffer_attr(stream);
-  const std::size_t asked = output->pulse_.stream_writable_size(stream);
-  if (!granted || asked == static_cast<std::size_t>(-1)) return;
-  output->fill(std::max({asked, std::size_t{granted->tlength} * 2, output->largestAsk_ * 2}));
+  const bool silence = quiet(now);
+  asked_.push_back(sounds);
+  on(silence ? StreamEvent::SoundAskedInSilence : StreamEvent::SoundAsked);
 }
 
 bool PulseOutput::playing() const {
-  return playing(Clock::now());
+  const LoopLock lock(pulse_, loop_);
+  return !quiet(hooks_.clock());
 }
 
-bool PulseOutput::playing(Clock::time_point now) const {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!asked_.empty() || now - lastSoundMixed_ < drained_) return true;
-  }
-  return mixer_->playing();
+std::chrono::milliseconds PulseOutput::restAfter() const {
+  return kQuiet;
 }
 
 void PulseOutput::rest() {
-  if (resting_.exchange(true)) return;
-  // Corked and emptied, the stream asks nothing of the server, and the next
-  // sound is the first thing it plays.
-  pulse_.threaded_mainloop_lock(loop_);
-  if (streamReady()) {
-    for (pa_operation* done : {pulse_.stream_cork(stream_, 1, nullptr, nullptr),
-                               pulse_.stream_flush(stream_, nullptr, nullptr)}) {
-      if (done) pulse_.operation_unref(done);
-    }
-  }
-  pulse_.threaded_mainloop_unlock(loop_);
+  const LoopLock lock(pulse_, loop_);
+  on(StreamEvent::Quiet);
 }
 
-void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  if (!output->resting_ && !output->waitingForServer_) {
-    output->largestAsk_ = std::max(output->largestAsk_, bytes);
+bool PulseOutput::lost() {
+  const LoopLock lock(pulse_, loop_);
+  return state_ == StreamState::Lost;
+}
+
+// Nothing waits to start, nothing plays, and every frame that held sound has
+// been heard. A server may hold what it was given for as long as its queue
+// before it plays it, a server with a large one above all (a player's
+// PULSE_LATENCY_MSEC): emptied sooner, it would drop a sound started before.
+bool PulseOutput::quiet(Time now) const {
+  if (!asked_.empty() || mixer_->playing()) return false;
+  Clock::duration margin = kHeardMargin;
+  if (const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_)) {
+    margin = std::max(margin, framesTime(granted->tlength / frameBytes_));
   }
-  output->fill(bytes);
+  return now >= soundHeardBy_ + margin;
+}
+
+PulseOutput::Clock::duration PulseOutput::framesTime(std::size_t frames) const {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::nanoseconds(frames * std::uint64_t{1000000000} / rate_));
 }
 
 // Mixes the frames the server asked for, starting the sounds asked for since
-// with the first of them. A corked stream, or one the server has not yet
-// emptied or uncorked, gets nothing: it would only play it before the sounds.
-void PulseOutput::fill(std::size_t bytes) {
-  if (resting_ || waitingForServer_ || !streamReady()) return;
+// with the first of them. Those frames are heard once the server has played
+// what it holds ahead of them: at once at its playing point, else the rest of
+// its queue. (What its output adds it tells only in timing updates, which a
+// corked stream must not ask for, and a suspended output tells wrongly.)
+void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
   if (bytes == static_cast<std::size_t>(-1)) return;  // the stream is failing
   bytes -= bytes % frameBytes_;
   if (bytes == 0) return;
-  startAskedSounds();
-  while (bytes > 0) {
+  const Time now = hooks_.clock();
+  Time heard = now;
+  if (!atPlayingPoint) {
+    const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
+    const std::size_t writable = pulse_.stream_writable_size(stream_);
+    if (granted && writable != static_cast<std::size_t>(-1) && granted->tlength > writable) {
+      heard += framesTime((granted->tlength - writable) / frameBytes_);
+    }
+  }
+  std::size_t written = 0;
+  while (written < bytes) {
     void* data = nullptr;
-    std::size_t size = bytes;
-    if (pulse_.stream_begin_write(stream_, &data, &size) < 0 || !data) return;
-    size = std::min(size, bytes);
+    std::size_t size = bytes - written;
+    // A stream that cannot be written is failing: the sounds wait for its news.
+    if (pulse_.stream_begin_write(stream_, &data, &size) < 0 || !data) break;
+    size = std::min(size, bytes - written);
     size -= size % frameBytes_;
     if (size == 0) {
       pulse_.stream_cancel_write(stream_);
-      return;
+      break;
     }
+    if (written == 0) {
+      dropLate(heard);
+      startAskedSounds(heard, now);
+    }
+    const bool sounding = mixer_->playing();
     mixer_->render(data, static_cast<int>(size / frameBytes_));
-    pulse_.stream_write(
-        stream_, data, size, nullptr, 0,
-        std::exchange(fromPlayingPoint_, false) ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
-    bytes -= size;
+    if (sounding) {
+      // Heard until its last frame that is not silence.
+      const auto* samples = static_cast<const float*>(data);
+      std::size_t end = size / sizeof(float);
+      while (end > 0 && samples[end - 1] == 0.0f) --end;
+      const std::size_t frames = written / frameBytes_ + (end + kChannels - 1) / kChannels;
+      soundHeardBy_ = std::max(soundHeardBy_, heard + framesTime(frames));
+    }
+    const bool first = atPlayingPoint && written == 0;
+    pulse_.stream_write(stream_, data, size, nullptr, 0,
+                        first ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+    written += size;
   }
-  if (mixer_->playing()) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    lastSoundMixed_ = Clock::now();
-  }
+  due_ += framesTime(written / frameBytes_);
 }
 
-// The sounds asked for since the last frames: started now, or skipped when the
-// server took so long to ask that they would be late.
-void PulseOutput::startAskedSounds() {
-  std::vector<SoundStart> starts;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    starts.swap(asked_);
+// A server that kept the game waiting (a stall, a suspend and resume) asks
+// for frames that would be heard after they were due: more than kLateSound
+// late, what fell due meanwhile is mixed and dropped, so that a sound caught
+// by the stall is heard on from where it is due, if it has not ended.
+void PulseOutput::dropLate(Time heard) {
+  if (!mixer_->playing()) {
+    due_ = heard;
+    return;
   }
+  if (heard - due_ <= kLateSound) return;
+  const auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(heard - due_);
+  std::size_t frames = static_cast<std::size_t>(late.count() * std::int64_t{rate_} / 1000000000);
+  std::vector<float> dropped(kDropFrames * kChannels);
+  while (frames > 0 && mixer_->playing()) {
+    const std::size_t now = std::min(frames, kDropFrames);
+    mixer_->render(dropped.data(), static_cast<int>(now));
+    frames -= now;
+  }
+  due_ = heard;
+}
+
+// The sounds asked for since the last frames, judged by when those frames
+// will be heard.
+void PulseOutput::startAskedSounds(Time heard, Time now) {
+  std::vector<SoundStart> starts;
+  starts.swap(asked_);
+  const SoundStart::Starter startTogether = [this](const std::vector<SoundId>& ids) {
+    return mixer_->startTogether(ids);
+  };
   for (const SoundStart& sounds : starts) {
-    const Time now = Clock::now();
-    if (sounds.late(now)) {
-      sounds.tell("skipped", now);
-      continue;
-    }
-    std::vector<SoundId> ids;
-    for (const SoundStart::Sound& sound : sounds.sounds) ids.push_back(sound.id);
-    const std::vector<SoundId> started = mixer_->startTogether(ids);
-    for (const SoundStart::Sound& sound : sounds.sounds) {
-      const bool on = std::find(started.begin(), started.end(), sound.id) != started.end();
-      sounds.tell(sound, on ? "started" : "skipped", now);
-    }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    lastSoundMixed_ = now;
+    if (!sounds.startOrSkip(heard, now, startTogether).empty()) due_ = heard;
   }
 }
 
 // Sounds that never reached a server that went away: each has its line.
 void PulseOutput::skipAskedSounds() {
   std::vector<SoundStart> starts;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    starts.swap(asked_);
-  }
-  for (const SoundStart& sounds : starts) sounds.tell("skipped", Clock::now());
+  starts.swap(asked_);
+  const Time now = hooks_.clock ? hooks_.clock() : Time{};
+  for (const SoundStart& sounds : starts) sounds.tell("skipped", now);
 }
 
 }  // namespace trinero

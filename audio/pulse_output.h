@@ -3,14 +3,13 @@
 // whenever the server asks for frames. A card's sound goes where the server
 // plays next, so it follows its click as closely as the server allows; while
 // all is quiet the stream is corked and emptied, so neither the game nor the
-// server does anything on its behalf until the next sound.
+// server does anything on its behalf until the next sound. Its life is the
+// machine of stream_machine.h.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,21 @@
 #include "audio/openal_library.h"
 #include "audio/pulse_library.h"
 #include "audio/server_queue.h"
+#include "audio/stream_machine.h"
 
 namespace trinero {
 
 // How long opening waits, in all, for a sound server that does not answer.
 inline constexpr std::chrono::seconds kServerAnswer{2};
 
+// Two threads meet here: the audio thread calls in, and libpulse's client
+// thread calls back when the server asks for frames or answers. Everything
+// below is guarded by one lock, the client loop's, which libpulse holds
+// around its callbacks: the mixing, the sounds' starts and their lines in the
+// sound log happen on the client thread.
 class PulseOutput : public AudioOutput {
  public:
-  PulseOutput(const PulseLibrary& pulse, const OpenAl& al, std::function<void()> changed);
+  PulseOutput(const PulseLibrary& pulse, const OpenAl& al, OutputHooks hooks);
   // Closes the stream; sounds still waiting for the server are logged skipped.
   ~PulseOutput() override;
 
@@ -36,9 +41,11 @@ class PulseOutput : public AudioOutput {
   void drop(SoundId id) override;
   void start(const SoundStart& sounds, Time now) override;
   bool playing() const override;
+  std::chrono::milliseconds restAfter() const override;
   void rest() override;
-  bool lost() override { return lost_; }
+  bool lost() override;
   bool tellsWhenLost() const override { return true; }
+  const char* name() const override { return "the game's own stream on the sound server"; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -49,27 +56,29 @@ class PulseOutput : public AudioOutput {
   static void serverInfo(pa_context* context, const pa_server_info* info, void* self);
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
   static void framesAsked(pa_stream* stream, std::size_t bytes, void* self);
-  static void bufferChanged(pa_stream* stream, void* self);
-  static void emptied(pa_stream* stream, int success, void* self);
+  static void answered(pa_stream* stream, int success, void* self);
   static void outOfTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                         void* self);
 
-  // The rest that touch the stream run with the loop's lock held.
+  // The rest run with the loop's lock held.
   Opened connect();
   bool makeMixer();
   Opened connectStream();
   bool waitUntil(const std::function<bool()>& done);
   bool waitFor(pa_operation* operation);
-  void lose();
-  bool streamReady() const;
-  void fill(std::size_t bytes);
-  void startAskedSounds();
+  // The machine's one door: the event moves the stream, and its action is done.
+  void on(StreamEvent event, std::size_t bytes = 0);
+  void ask(pa_operation* operation);
+  bool quiet(Time now) const;
+  void write(std::size_t bytes, bool atPlayingPoint);
+  void dropLate(Time heard);
+  void startAskedSounds(Time heard, Time now);
   void skipAskedSounds();
-  bool playing(Clock::time_point now) const;
+  Clock::duration framesTime(std::size_t frames) const;
 
   const PulseLibrary& pulse_;
   const OpenAl& al_;
-  std::function<void()> changed_;
+  OutputHooks hooks_;
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
@@ -81,18 +90,17 @@ class PulseOutput : public AudioOutput {
   std::size_t frameBytes_ = 0;
   pa_usec_t deadline_ = 0;  // of the whole opening, on libpulse's clock
   bool outOfTime_ = false;
-  std::atomic<bool> resting_{true};  // corked; the stream starts so
-  bool waitingForServer_ = false;    // emptied or uncorked, and not yet told so
-  bool fromPlayingPoint_ = false;    // the next frames go where the server plays next
-  std::size_t largestAsk_ = 0;       // the most the server asked for at once while playing
-  std::atomic<bool> lost_{false};
 
-  mutable std::mutex mutex_;       // guards the rest
-  std::vector<SoundStart> asked_;  // to start with the next frames mixed
-  // How long frames just mixed take to be heard: what the server keeps queued,
-  // and a margin; until then the stream must not be emptied.
-  Clock::duration drained_ = std::chrono::milliseconds(100);
-  Clock::time_point lastSoundMixed_{};
+  StreamState state_ = StreamState::Resting;  // it is connected corked
+  int answersAwaited_ = 0;                    // uncorks and emptyings not yet answered
+  std::size_t largestAsk_ = 0;                // the most the server asked for at once while playing
+  std::vector<SoundStart> asked_;             // to start with the next frames mixed
+  // When the next frame mixed is due to be heard, while a sound plays: a
+  // server that kept the game waiting past it finds that much of the sound
+  // dropped, not played late.
+  Time due_{};
+  // When the last frames holding sound that were written will have been heard.
+  Time soundHeardBy_{};
 };
 
 }  // namespace trinero

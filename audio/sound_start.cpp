@@ -1,7 +1,8 @@
-// sound_start.cpp: a start's lines in the sound log.
+// sound_start.cpp: a start judged late or not, and its lines in the sound log.
 #include "audio/sound_start.h"
 
 #include <QMessageLogger>
+#include <algorithm>
 
 #include "audio/sound_log.h"
 
@@ -14,6 +15,21 @@ double steadySeconds(SoundStart::Time at) {
 }
 
 }  // namespace
+
+std::vector<SoundId> SoundStart::startOrSkip(Time heard, Time at, const Starter& start) const {
+  if (late(heard)) {
+    tell("skipped", at);
+    return {};
+  }
+  std::vector<SoundId> ids;
+  for (const Sound& sound : sounds) ids.push_back(sound.id);
+  const std::vector<SoundId> started = start(ids);
+  for (const Sound& sound : sounds) {
+    const bool on = std::find(started.begin(), started.end(), sound.id) != started.end();
+    tell(sound, on ? "started" : "skipped", at);
+  }
+  return started;
+}
 
 void SoundStart::tell(const char* what, Time at) const {
   for (const Sound& sound : sounds) tell(sound, what, at);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,22 @@ struct SoundStart {
     SoundId id;
     std::string name;  // the player's, for the sound log
   };
+  // Starts the sounds given on an output, from their beginnings, and returns
+  // those it started.
+  using Starter = std::function<std::vector<SoundId>(const std::vector<SoundId>&)>;
 
   std::vector<Sound> sounds;
   Time asked;
   bool logged = false;  // the sound log was on when they were asked for
 
-  bool late(Time now) const { return now - asked > kLateSound; }
+  // Whether the sounds would be late if their first frame were heard at
+  // `heard`.
+  bool late(Time heard) const { return heard - asked > kLateSound; }
+  // The rule every output follows: the sounds start when their first frame
+  // will be heard in time (at `heard`: now, and what the output has queued
+  // ahead of them), or are skipped and never heard; each has its line in the
+  // sound log at the moment `at`. Returns the sounds started.
+  std::vector<SoundId> startOrSkip(Time heard, Time at, const Starter& start) const;
   // Writes "<name> <what> <seconds>" to the sound log for every sound, when
   // the log was on: "started" or "skipped", at the moment given.
   void tell(const char* what, Time at) const;

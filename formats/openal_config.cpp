@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <vector>
 
 namespace trinero {
 
@@ -68,33 +69,86 @@ OpenAlChoices readOpenAlConfig(std::string_view text, OpenAlChoices earlier) {
   return choices;
 }
 
-bool pulseComesFirst(std::string_view drivers) {
-  // The library's drivers; its own list puts pulse first of those a desktop
-  // has (jack, before it, only plays where a JACK server already runs).
-  static constexpr std::string_view kDrivers[] = {
-      "jack",   "pulse",  "alsa",  "core", "oss",    "solaris", "sndio", "qsa",
-      "wasapi", "dsound", "winmm", "port", "opensl", "sdl2",    "null",  "wave"};
-  const auto known = [](std::string_view name) {
-    return std::find(std::begin(kDrivers), std::end(kDrivers), name) != std::end(kDrivers);
-  };
-  if (trimmed(drivers).empty()) return true;
-  bool pulseTakenOut = false;
+std::optional<OpenAlVersion> openAlVersionOf(std::string_view fileName) {
+  const std::size_t so = fileName.rfind(".so.");
+  if (so == std::string_view::npos) return std::nullopt;
+  std::string_view rest = fileName.substr(so + 4);
+  int parts[3] = {0, 0, 0};
+  for (int& part : parts) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view digits = rest.substr(0, dot);
+    if (digits.empty() || digits.size() > 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    for (char c : digits) part = part * 10 + (c - '0');
+    if (dot == std::string_view::npos) {
+      rest = {};
+      break;
+    }
+    rest.remove_prefix(dot + 1);
+  }
+  if (!rest.empty() || parts[1] == 0) return std::nullopt;  // "libopenal.so.1" names no release
+  return OpenAlVersion{parts[0], parts[1], parts[2]};
+}
+
+namespace {
+
+// OpenAL Soft's drivers, and the releases that know each (from `since`, up to
+// and without `until`).
+struct Driver {
+  std::string_view name;
+  OpenAlVersion since;
+  OpenAlVersion until;
+};
+constexpr OpenAlVersion kAlways{0, 0, 0}, kStill{99, 0, 0};
+constexpr Driver kDrivers[] = {
+    {"pipewire", {1, 22, 0}, kStill}, {"pulse", kAlways, kStill},
+    {"alsa", kAlways, kStill},        {"oss", kAlways, kStill},
+    {"jack", kAlways, kStill},        {"sndio", kAlways, kStill},
+    {"solaris", kAlways, kStill},     {"core", kAlways, kStill},
+    {"wasapi", {1, 19, 0}, kStill},   {"mmdevapi", kAlways, {1, 19, 0}},
+    {"dsound", kAlways, kStill},      {"winmm", kAlways, kStill},
+    {"port", kAlways, kStill},        {"opensl", kAlways, kStill},
+    {"oboe", {1, 21, 0}, kStill},     {"qsa", kAlways, {1, 21, 0}},
+    {"sdl2", {1, 19, 0}, kStill},     {"otherio", {1, 24, 0}, kStill},
+    {"null", kAlways, kStill},        {"wave", kAlways, kStill},
+};
+
+bool knownTo(std::string_view name, OpenAlVersion version) {
+  return std::any_of(std::begin(kDrivers), std::end(kDrivers), [&](const Driver& driver) {
+    return driver.name == name && !(version < driver.since) && version < driver.until;
+  });
+}
+
+}  // namespace
+
+bool pulseComesFirst(std::string_view drivers, OpenAlVersion version) {
+  std::vector<std::string_view> named;  // moved to the front, in order
+  std::vector<std::string_view> out;    // taken out: the library knows them no more
   bool keepsOnlyTheNamed = false;
   while (true) {
     const std::size_t comma = drivers.find(',');
     std::string_view name = trimmed(drivers.substr(0, comma));
-    const bool takenOut = !name.empty() && name.front() == '-';
-    if (takenOut) name = trimmed(name.substr(1));
+    // An empty entry, the last above all, keeps the rest in the library's order.
     keepsOnlyTheNamed = !name.empty();
-    if (takenOut) {
-      pulseTakenOut = pulseTakenOut || name == "pulse";
-    } else if (known(name)) {
-      return name == "pulse";
+    const bool takenOut = !name.empty() && name.front() == '-';
+    if (takenOut) name.remove_prefix(1);
+    if (!name.empty() && knownTo(name, version) &&
+        std::find(out.begin(), out.end(), name) == out.end()) {
+      const auto at = std::find(named.begin(), named.end(), name);
+      if (takenOut) {
+        if (at != named.end()) named.erase(at);
+        out.push_back(name);
+      } else if (at == named.end()) {
+        named.push_back(name);
+      }
     }
     if (comma == std::string_view::npos) break;
     drivers.remove_prefix(comma + 1);
   }
-  return !keepsOnlyTheNamed && !pulseTakenOut;
+  if (!named.empty()) return named.front() == "pulse";
+  return !keepsOnlyTheNamed && std::find(out.begin(), out.end(), "pulse") == out.end();
 }
 
 }  // namespace trinero

@@ -31,7 +31,7 @@ std::shared_ptr<const WaveSound> sound(std::size_t bytes) {
 
 class Engine : public ::testing::Test {
  protected:
-  explicit Engine(int outputs = 1)
+  explicit Engine(std::size_t outputs = 1)
       : engine_(
             testing::fakeOutputs(record_, outputs), [this] { return now_; }, [] {},
             [this](const std::string& w) { warnings_.push_back(w); }) {}
@@ -186,7 +186,9 @@ TEST_F(Engine, KeepsLookingForAnOutputThatIsNotThere) {
   EXPECT_EQ(record_.held, (std::map<SoundId, std::size_t>{{SoundId{0}, 10}}));
   play("Mpr_turnup");
   EXPECT_EQ(starts(), 1u);
-  EXPECT_EQ(warnings_.size(), 1u);  // said once
+  // Said once while silent, and once when back.
+  EXPECT_EQ(warnings_, (std::vector<std::string>{"sound is off: no sound device could be opened",
+                                                 "sound is back: the best output"}));
 }
 
 // A lost output is let go and another opened: at once when it tells, or at
@@ -229,11 +231,86 @@ TEST_F(Engines, AServerThatDoesNotAnswerIsTriedAgainLater) {
   EXPECT_EQ(record_.tried, 3);
 }
 
+// With no sound server at first, the game plays through the next output
+// (OpenAL Soft's own device); the best (its own stream) is tried again after
+// doubling waits, only while nothing plays, and takes over once it answers.
+TEST_F(Engines, TheBestOutputTakesOverOnceItAnswers) {
+  engine_.hold(SoundId{0}, sound(10));
+  record_.opensAt[0] = Opened::NoServer;
+  engine_.open();
+  EXPECT_EQ(record_.opened, 1);
+  play("Mpr_turnup");
+  EXPECT_EQ(record_.startedOn, std::vector<std::size_t>{1});
+  EXPECT_TRUE(warnings_.empty());  // the game is not silent
+
+  EXPECT_EQ(engine_.nextLook(), kStart + kFirstRetry);
+  lookWhenDue();  // the best is tried, and is still not there
+  EXPECT_EQ(record_.tried, 3);
+  EXPECT_EQ(engine_.nextLook(), kStart + kFirstRetry + 2 * kFirstRetry);
+
+  // A server comes while a sound plays: nothing is tried until it has ended.
+  record_.set([](OutputRecord& r) {
+    r.opensAt[0] = Opened::Yes;
+    r.playing = true;
+  });
+  lookWhenDue();
+  EXPECT_EQ(record_.tried, 3);
+  record_.set([](OutputRecord& r) { r.playing = false; });
+  lookWhenDue();
+  EXPECT_EQ(record_.tried, 4);
+  EXPECT_EQ(record_.held, (std::map<SoundId, std::size_t>{{SoundId{0}, 10}}));
+  play("Mpr_ok");
+  EXPECT_EQ(record_.startedOn, (std::vector<std::size_t>{1, 0}));
+  // On the best output nothing more is tried: the engine rests until a sound.
+  lookWhenDue();
+  EXPECT_EQ(record_.rests, 1);
+  EXPECT_EQ(engine_.nextLook(), Time::max());
+  EXPECT_TRUE(warnings_.empty());
+}
+
+// A resting fallback is looked at too: the best output takes over while the
+// game waits for a player.
+TEST_F(Engines, TheBestOutputTakesOverWhileTheOtherRests) {
+  record_.opensAt[0] = Opened::NoServer;
+  record_.restAfter = 100ms;
+  engine_.open();
+  lookWhenDue();  // rests, then the best is tried at its time
+  EXPECT_EQ(record_.rests, 1);
+  EXPECT_EQ(engine_.nextLook(), kStart + kFirstRetry);
+  record_.opensAt[0] = Opened::Yes;
+  lookWhenDue();
+  EXPECT_EQ(record_.opened, 2);
+  play("Mpr_turnup");
+  EXPECT_EQ(record_.startedOn, std::vector<std::size_t>{0});
+}
+
+// One line for each change: silent, and why, as the outputs said; back, and
+// through what.
+TEST_F(Engines, SaysWhySoundIsOffAndWhenItIsBack) {
+  record_.opens = Opened::NoDevice;
+  record_.opensAt[0] = Opened::NoServer;
+  engine_.open();
+  lookWhenDue();  // the same again: not said twice
+  record_.opensAt[0] = Opened::NoAnswer;
+  lookWhenDue();
+  record_.opensAt.clear();
+  record_.opens = Opened::Yes;
+  lookWhenDue();
+  record_.set([](OutputRecord& r) { r.lost = 1; });
+  record_.opens = Opened::NoDevice;
+  engine_.look();
+  EXPECT_EQ(warnings_,
+            (std::vector<std::string>{
+                "sound is off: no sound server, and no sound device could be opened",
+                "sound is off: the sound server does not answer", "sound is back: the best output",
+                "sound is off: no sound device could be opened"}));
+}
+
 TEST_F(Engine, WithNoSoundLibraryStaysSilentAndSaysSoOnce) {
   const testing::SoundLogCapture log;
-  AudioEngine engine(
-      [](std::function<void()>) { return std::vector<std::unique_ptr<AudioOutput>>(); },
-      [this] { return now_; }, [] {}, [this](const std::string& w) { warnings_.push_back(w); });
+  AudioEngine engine([](const OutputHooks&) { return std::vector<std::unique_ptr<AudioOutput>>(); },
+                     [this] { return now_; }, [] {},
+                     [this](const std::string& w) { warnings_.push_back(w); });
   engine.open();
   engine.play(asked({"Mpr_ok"}, now_));
   EXPECT_EQ(engine.nextLook(), Time::max());

@@ -3,6 +3,7 @@
 // sets: whether it opens, plays on, or is lost.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ struct OutputRecord {
   mutable std::mutex mutex;
   // Set by the test.
   AudioOutput::Opened opens = AudioOutput::Opened::Yes;
+  // By place in the maker's order (0 is the best), over `opens`.
+  std::map<std::size_t, AudioOutput::Opened> opensAt;
+  std::chrono::milliseconds restAfter = kQuiet;
   std::function<void()> openTakes;  // what opening does to the time, say
   bool playing = false;
   int lost = 0;  // the output opened as this one (the first is 1) is lost
@@ -33,8 +37,9 @@ struct OutputRecord {
   int lookedAt = 0;                     // asked whether it is lost
   std::map<SoundId, std::size_t> held;  // by the output open now: sample bytes
   std::vector<std::pair<std::vector<std::string>, AudioOutput::Time>> starts;  // names, moment
-  std::function<void()> changed;  // the latest outputs' hook for news
-  int tried = 0;                  // outputs asked to open
+  std::vector<std::size_t> startedOn;  // each start's output, by its place in the order
+  std::function<void()> changed;       // the latest outputs' hook for news
+  int tried = 0;                       // outputs asked to open
 
   template <typename Change>
   void set(Change change) {
@@ -55,7 +60,7 @@ struct OutputRecord {
 
 class FakeOutput : public AudioOutput {
  public:
-  explicit FakeOutput(OutputRecord& record) : record_(record) {}
+  FakeOutput(OutputRecord& record, std::size_t rank) : record_(record), rank_(rank) {}
   ~FakeOutput() override {
     if (open_) record_.set([](OutputRecord& r) { r.held.clear(); });
   }
@@ -65,10 +70,12 @@ class FakeOutput : public AudioOutput {
     record_.letThrough.wait(lock, [this] { return !record_.slowToOpen; });
     ++record_.tried;
     if (record_.openTakes) record_.openTakes();
-    open_ = record_.opens == Opened::Yes;
+    const auto at = record_.opensAt.find(rank_);
+    const Opened opens = at != record_.opensAt.end() ? at->second : record_.opens;
+    open_ = opens == Opened::Yes;
     record_.opened += open_;
     if (open_) number_ = record_.opened;
-    return record_.opens;
+    return opens;
   }
   bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) override {
     record_.set([&](OutputRecord& r) { r.held[id] = sound->samples.size(); });
@@ -77,19 +84,24 @@ class FakeOutput : public AudioOutput {
   void drop(SoundId id) override {
     record_.set([&](OutputRecord& r) { r.held.erase(id); });
   }
-  // Starts them unless they would be late, as every output does.
+  // Heard as it starts them, unless they would be late, by the rule every
+  // output follows.
   void start(const SoundStart& sounds, Time now) override {
-    if (sounds.late(now)) {
-      sounds.tell("skipped", now);
-      return;
-    }
-    std::vector<std::string> names;
-    for (const SoundStart::Sound& sound : sounds.sounds) names.push_back(sound.name);
-    record_.set([&](OutputRecord& r) { r.starts.emplace_back(names, now); });
-    sounds.tell("started", now);
+    sounds.startOrSkip(now, now, [&](const std::vector<SoundId>& ids) {
+      std::vector<std::string> names;
+      for (const SoundStart::Sound& sound : sounds.sounds) names.push_back(sound.name);
+      record_.set([&](OutputRecord& r) {
+        r.starts.emplace_back(names, now);
+        r.startedOn.push_back(rank_);
+      });
+      return ids;
+    });
   }
   bool playing() const override {
     return record_.get([](const OutputRecord& r) { return r.playing; });
+  }
+  std::chrono::milliseconds restAfter() const override {
+    return record_.get([](const OutputRecord& r) { return r.restAfter; });
   }
   void rest() override {
     record_.set([](OutputRecord& r) { ++r.rests; });
@@ -102,23 +114,27 @@ class FakeOutput : public AudioOutput {
   bool tellsWhenLost() const override {
     return record_.get([](const OutputRecord& r) { return r.tellsWhenLost; });
   }
+  const char* name() const override { return rank_ == 0 ? "the best output" : "another output"; }
 
  private:
   OutputRecord& record_;
+  std::size_t rank_;
   bool open_ = false;
   int number_ = 0;  // in the order opened
 };
 
 // Makes `count` fake outputs per try, to be tried in turn, all recording into
-// `record`; `changed` is each output's hook for news.
-inline OutputMaker fakeOutputs(OutputRecord& record, int count = 1) {
-  return [&record, count](std::function<void()> changed) {
+// `record`; the hooks' `changed` is each output's hook for news.
+inline OutputMaker fakeOutputs(OutputRecord& record, std::size_t count = 1) {
+  return [&record, count](const OutputHooks& hooks) {
     record.set([&](OutputRecord& r) {
       ++r.made;
-      r.changed = changed;
+      r.changed = hooks.changed;
     });
     std::vector<std::unique_ptr<AudioOutput>> outputs;
-    for (int i = 0; i < count; ++i) outputs.push_back(std::make_unique<FakeOutput>(record));
+    for (std::size_t i = 0; i < count; ++i) {
+      outputs.push_back(std::make_unique<FakeOutput>(record, i));
+    }
     return outputs;
   };
 }

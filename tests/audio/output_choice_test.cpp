@@ -19,6 +19,7 @@ struct PlanCase {
   std::optional<std::string> driversVariable;
   const char* files;  // the configuration files' text, read in turn
   bool ownStream;
+  OpenAlVersion version = {1, 19, 1};
 };
 
 std::ostream& operator<<(std::ostream& out, const PlanCase& c) {
@@ -29,7 +30,8 @@ class OutputPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(OutputPlanTable, FollowsThePlayersSettings) {
   const PlanCase& c = GetParam();
-  EXPECT_EQ(planOutputs(c.driversVariable, readOpenAlConfig(c.files)).ownStream, c.ownStream);
+  EXPECT_EQ(planOutputs(c.driversVariable, readOpenAlConfig(c.files), c.version).ownStream,
+            c.ownStream);
 }
 
 const PlanCase kPlans[] = {
@@ -45,6 +47,8 @@ const PlanCase kPlans[] = {
     {"BufferChosen", std::nullopt, "period_size = 256\n", false},
     {"BufferChosenWithPulse", "pulse", "periods = 2\n", false},
     {"OtherSectionsDoNotCount", std::nullopt, "[alsa]\nperiod_size = 256\n", true},
+    {"PipeWireChosenOn1_24", std::nullopt, "drivers = pipewire,pulse\n", false, {1, 24, 2}},
+    {"PipeWireUnknownOn1_19", std::nullopt, "drivers = pipewire,pulse\n", true, {1, 19, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, OutputPlanTable, ::testing::ValuesIn(kPlans),

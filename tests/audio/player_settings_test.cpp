@@ -96,7 +96,7 @@ void PlayerSettingsTest::readsTheFilesInTheLibrarysOrder() {
       qputenv("ALSOFT_CONF", places.path(place).toLocal8Bit());
   }
   if (variable != QLatin1String("-")) qputenv("ALSOFT_DRIVERS", variable.toLocal8Bit());
-  QCOMPARE(trinero::playersOutputPlan().ownStream, ownStream);
+  QCOMPARE(trinero::playersOutputPlan(trinero::OpenAlVersion{1, 19, 1}).ownStream, ownStream);
 }
 
 // A folder or a pipe where a file is looked for is no file: passed over,
@@ -106,7 +106,7 @@ void PlayerSettingsTest::passesOverWhatIsNotAPlainFile() {
   QVERIFY(QDir().mkpath(places.path(QStringLiteral("home/.alsoftrc"))));
   QVERIFY(::mkfifo(places.path(QStringLiteral("named.conf")).toLocal8Bit().constData(), 0600) == 0);
   qputenv("ALSOFT_CONF", places.path(QStringLiteral("named.conf")).toLocal8Bit());
-  QVERIFY(trinero::playersOutputPlan().ownStream);
+  QVERIFY(trinero::playersOutputPlan(trinero::OpenAlVersion{1, 19, 1}).ownStream);
 }
 
 QTEST_GUILESS_MAIN(PlayerSettingsTest)

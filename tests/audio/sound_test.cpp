@@ -74,6 +74,7 @@ class SoundTest : public QObject {
   void closedPlayerPlaysNothing();
   void outputsNewsWakesTheThread();
   void openAlDeviceStartsOrSkipsAndRests();
+  void loadedLibraryNamesItsRelease();
 };
 
 // The first card's sound is asked for while the output still opens: the
@@ -209,7 +210,7 @@ void SoundTest::outputsNewsWakesTheThread() {
 void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   const trinero::OpenAl* al = trinero::loadOpenAl(false);
   QVERIFY2(al, "OpenAL Soft is needed (libopenal1)");
-  trinero::OpenAlOutput device(*al);
+  trinero::OpenAlOutput device(*al, {[] { return Clock::now(); }, {}});
   QVERIFY(device.open() == trinero::AudioOutput::Opened::Yes);
   QVERIFY(!device.lost());
   QVERIFY(device.hold(SoundId{0}, std::make_shared<const trinero::WaveSound>(someSound())));
@@ -233,6 +234,14 @@ void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   for (const QString& message : log.messages()) what << kLine.match(message).captured(2);
   QCOMPARE(what, (QStringList{"started", "skipped", "started"}));
   QTRY_VERIFY_WITH_TIMEOUT(!device.playing(), 10000);  // a second
+}
+
+// The player's drivers are read as the installed release reads them: its
+// file, as Debian installs it, names that release.
+void SoundTest::loadedLibraryNamesItsRelease() {
+  const std::optional<trinero::OpenAlVersion> version = trinero::loadedOpenAlVersion();
+  QVERIFY2(version, "the library's file names no release");
+  QVERIFY(!(*version < trinero::OpenAlVersion{1, 19, 0}));
 }
 
 QTEST_GUILESS_MAIN(SoundTest)

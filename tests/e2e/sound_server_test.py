@@ -16,7 +16,25 @@
         next card's sound is heard.
     sound_server_test.py later SERVER PROGRAM DATE_FOLDER
         The game starts before any sound server: it says once that sound is off,
-        keeps looking, and once a server answers every sound is heard.
+        and why, keeps looking, and once a server answers it says that sound is
+        back and every sound is heard.
+    sound_server_test.py fallback SERVER PROGRAM DATE_FOLDER
+        The game starts before any sound server, where OpenAL Soft's own device
+        plays (its wave writer standing in for a sound card, which a test
+        machine lacks; ALSA's null device keeps no time): once a server
+        answers, the game's sounds go through its own stream there.
+    sound_server_test.py stall SERVER PROGRAM DATE_FOLDER
+        The server is frozen 0.1 s into the pair sound and thawed 3 s later: of
+        the pair sound no more is heard than what the server held (the game's
+        queue); the rest fell due during the stall and is dropped.
+    sound_server_test.py device-busy SERVER PROGRAM DATE_FOLDER
+        The player's settings have the game play through OpenAL Soft's own
+        device, and both cores are kept busy: the cards of a game, a few
+        seconds apart, all start their sounds; none is skipped for a device
+        opened again.
+    sound_server_test.py big-buffer SERVER PROGRAM DATE_FOLDER
+        The player set PULSE_LATENCY_MSEC=1000: every card's sound is heard
+        within kLateSound of its click, or logged skipped and never heard.
     sound_server_test.py idle SERVER PROGRAM DATE_FOLDER
         Once the sounds have ended and the output rests, no thread of the game
         wakes, nor the server on its behalf, and the server's output suspends;
@@ -38,17 +56,20 @@ import time
 import harness
 import wakeups
 from game_sound import game_env, sound_log
-from harness import KNOWN_MISS, KNOWN_PAIR, Window, fail, wait_for
-from heard_sounds import heard_starts
-from recordings import record
-from sound_servers import (SERVER_PROGRAMS, SoundServer, game_stream_corked, game_stream_present,
-                           need_tools, private_env, sink_suspended)
+from harness import KNOWN_MISS, KNOWN_PAIR, Window, fail, fact, wait_for
+from heard_sounds import heard_starts, np
+from recordings import TimedRecorder, record
+from sound_servers import (SERVER_PROGRAMS, SoundServer, game_own_stream_present,
+                           game_stream_corked, game_stream_present, need_tools, private_env,
+                           sink_suspended, RATE)
+from xtest import Presser
 
 # The game must be gone this long after 終了 whatever the sound server does: it
 # lets go of the output after half a second, while a game waiting for a frozen
 # server would take half a minute. The margin is for a busy machine.
 CLOSE_BOUND = 10.0
-SOUND_OFF = "trinero: sound is off: no sound device could be opened"
+SOUND_OFF = "trinero: sound is off: no sound server, and no sound device could be opened"
+SOUND_BACK = "trinero: sound is back: the game's own stream on the sound server"
 # How long a frozen server stays frozen: far longer than a sound may be late.
 FROZEN = 2.0
 # How long the game and its server are left once the output rests, before
@@ -61,7 +82,7 @@ class Case:
     """A display, a sound server and the game in the session."""
 
     def __init__(self, session, program, date, kind, start_server=True, frozen=False,
-                 openal_settings=None, **server):
+                 openal_settings=None, game_settings=None, wall_clock=False, **server):
         self.session = session
         self.env = private_env(session)
         session.start_display(self.env)
@@ -74,7 +95,12 @@ class Case:
             with open(os.path.join(self.env["XDG_CONFIG_HOME"], "alsoft.conf"), "w") as f:
                 f.write(openal_settings)
         self.folder = session.game_folder(date)
-        self.game = session.start_game(program, game_env(self.env), self.folder)
+        env = dict(game_env(self.env), **(game_settings or {}))
+        if wall_clock:
+            # The wall clock runs: OpenAL Soft's wave writer keeps time by it.
+            for name in ("LD_PRELOAD", "FAKETIME", "FAKETIME_DONT_FAKE_MONOTONIC", "NO_FAKE_STAT"):
+                env.pop(name, None)
+        self.game = session.start_game(program, env, self.folder)
         self.log = session.path("game.log")
         self.window = Window(self.env)
 
@@ -237,14 +263,174 @@ def later(session, program, date, kind):
     session.processes.stop_all()
     heard = case.heard(recording)
     with open(case.log, errors="replace") as f:
-        said = f.read().count(SOUND_OFF)
-    if said != 1:
-        fail("the game said %d times that sound is off" % said)
+        lines = f.read().splitlines()
+    said = [line for line in lines if "sound is" in line]
+    if said != [SOUND_OFF, SOUND_BACK]:
+        fail("the game said %s, not once that sound is off and once that it is back" % said)
     if len(heard.turn_ups) != 3 or len(heard.pairs) != 1:
         fail("once the server answered %d turn-up and %d pair sounds were heard, not 3 and 1" %
              (len(heard.turn_ups), len(heard.pairs)))
     print("later, %s: silent until the server started, then 3 turn-up sounds and 1 pair "
           "sound heard" % kind)
+
+
+def fallback(session, program, date, kind):
+    device = session.path("device.wav")
+    case = Case(session, program, date, kind, start_server=False,
+                openal_settings="[wave]\nfile = %s\n" % device,
+                game_settings={"ALSOFT_DRIVERS": "pulse,wave"}, wall_clock=True)
+    # Any deal: the cards clicked are the first three, whatever they show.
+    wait_for(lambda: os.path.exists(device), 30, "OpenAL Soft's own device did not open",
+             session.processes)
+    case.click(0)
+    if case.wait_logged(1, "the game did not log the card's sound") != [("Mpr_turnup", "started")]:
+        fail("through OpenAL Soft's own device the game logged %s" % case.logged())
+    wait_for(lambda: os.path.getsize(device) > 48000, 10,
+             "OpenAL Soft's own device did not play", session.processes)
+    case.server.start()
+    # The game tries its own stream again after waits that double up to a few
+    # seconds, while nothing plays.
+    wait_for(lambda: game_own_stream_present(case.env), 30,
+             "the game's sound stayed on OpenAL Soft's own device once a server answered")
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    case.click(1, 2, apart=1.6)
+    wait_for(lambda: [name for name, _ in case.logged()].count("Mpr_turnup") >= 3, 20,
+             "the game did not log every sound", session.processes)
+    time.sleep(1.0)
+    session.processes.stop_all()
+    after = case.logged()[1:]
+    if any(what != "started" for _, what in after):
+        fail("through the game's own stream the game logged %s" % after)
+    pairs = [name for name, _ in after].count("Mpr_ok")
+    heard = case.heard(recording)
+    if len(heard.turn_ups) != 2 or len(heard.pairs) != pairs:
+        fail("once the server answered %d turn-up and %d pair sounds were heard through it, "
+             "not 2 and %d" % (len(heard.turn_ups), len(heard.pairs), pairs))
+    print("fallback, %s: OpenAL Soft's own device played until the server started, then the "
+          "game's own stream there: 2 turn-up sounds and %d pair sound heard" % (kind, pairs))
+
+
+# What counts as sound in a recording, and the silence that parts two sounds.
+LOUD = 200
+PARTED = 0.03
+
+
+def sounds_heard(samples):
+    """The stretches of a recording that hold sound: (first sample, length)."""
+    loud = np.flatnonzero(np.abs(samples.astype(int)) > LOUD)
+    if not len(loud):
+        return []
+    breaks = np.flatnonzero(np.diff(loud) > PARTED * RATE)
+    starts = np.concatenate(([loud[0]], loud[breaks + 1]))
+    ends = np.concatenate((loud[breaks], [loud[-1]]))
+    return [(int(a), int(b - a + 1)) for a, b in zip(starts, ends)]
+
+
+def stall(session, program, date, kind):
+    case = Case(session, program, date, kind)
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    recording = session.path("recording.raw")
+    record(session, case.env, recording)
+    pair, twin = KNOWN_PAIR
+    case.click(pair)
+    case.wait_logged(1, "the game did not start the first card's sound")
+    time.sleep(0.6)
+    case.click(twin)
+    case.wait_logged(3, "the game did not start the pair's sounds")
+    started = sound_log(case.log)[-1][2]
+    time.sleep(max(0.0, started + 0.1 - time.monotonic()))
+    frozen_at = time.monotonic()
+    case.server.freeze()
+    time.sleep(3.0)
+    case.server.thaw()
+    time.sleep(1.5)
+    session.processes.stop_all()
+
+    heard = sounds_heard(np.fromfile(recording, dtype="<i2"))
+    print("sounds heard: %s" % ", ".join("%.0f ms at %.3f s" % (n / RATE * 1000, a / RATE)
+                                         for a, n in heard))
+    if len(heard) < 2:
+        fail("%d stretches of sound were heard, not the first card's and the pair's" % len(heard))
+    # What the game had mixed when the server froze, and what the server held
+    # of it: the game's queue, and a step of its graph. What it held may be
+    # heard apart, once it thaws (PipeWire's graph runs on meanwhile).
+    bound = frozen_at - started + (fact("kQueued") + fact("kStep")) / 1000 + 0.02
+    pair_heard = sum(n for _, n in heard[1:]) / RATE
+    if pair_heard > bound:
+        fail("%.0f ms of the pair sound were heard, more than the %.0f ms mixed before the "
+             "server froze and the queue it held" % (pair_heard * 1000, bound * 1000))
+    print("stall, %s: %.0f ms of the pair sound heard, frozen %.0f ms after its start" %
+          (kind, pair_heard * 1000, (frozen_at - started) * 1000))
+
+
+def device_busy(session, program, date, kind):
+    case = Case(session, program, date, kind, openal_settings="period_size = 1024\n")
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    for _ in range(os.cpu_count() or 2):
+        session.processes.start([sys.executable, "-c", "while True: pass"])
+    (first, second), (pair, twin) = KNOWN_MISS, KNOWN_PAIR
+    for cards in ((first, second), (first, second), (pair, twin)):
+        case.click(*cards)
+        time.sleep(3.0)  # the turn-back, and a player thinking
+    case.wait_logged(7, "the game did not log every sound")
+    session.processes.stop_all()
+    skipped = [name for name, what in case.logged() if what != "started"]
+    if skipped:
+        fail("through OpenAL Soft's own device on a busy machine, skipped: %s" % skipped)
+    print("device, busy, %s: every card's sound started" % kind)
+
+
+# How late a click's sound may be heard: as late as the game starts a sound,
+# and the null sink's own few milliseconds.
+HEARD_WITHIN = fact("kLateSound") / 1000 + 0.03
+# How early a sound may seem to come before its click: the recorder's clock,
+# fitted to a sink that renders ahead and takes it back (PulseAudio's rewinds).
+SEEMS_EARLY = 0.02
+
+
+def big_buffer(session, program, date, kind):
+    case = Case(session, program, date, kind, game_settings={"PULSE_LATENCY_MSEC": "1000"})
+    wait_for(lambda: game_stream_present(case.env), 20, "the game's sound never reached the server")
+    recorder = TimedRecorder(session, case.env)
+    presser = Presser(case.env["DISPLAY"])
+    (first, second), (pair, twin) = KNOWN_MISS, KNOWN_PAIR
+    # A click at rest, one while the first still sounds, and a pair after the
+    # turn-back, its twin while the first card's sound is still queued.
+    presses = []
+    for card, wait in ((first, 0.3), (second, 2.5), (pair, 0.3), (twin, 1.5)):
+        presses.append(presser.click(*case.window.card(card)))
+        time.sleep(wait)
+    case.wait_logged(5, "the game did not log every sound")
+    session.processes.stop_all()
+
+    logged = sound_log(case.log)
+    ups = [what for name, what, _ in logged if name == "Mpr_turnup"]
+    oks = [what for name, what, _ in logged if name == "Mpr_ok"]
+    heard = heard_starts(recorder.all_samples(), os.path.join(case.folder, "date", "se"))
+    print("logged %s; pair %s" % (ups, oks))
+    if "started" not in ups:
+        fail("with PULSE_LATENCY_MSEC=1000 the game started no sound at all")
+    for kind_, onsets, whats, clicks in (("turn-up", heard.turn_ups, ups, presses),
+                                         ("pair", heard.pairs, oks, presses[3:])):
+        # Each sound heard belongs to the last click before it.
+        moments = [recorder.moment(at) for at in onsets]
+        print("%s sounds heard %s ms after the first click" % (kind_, ", ".join(
+            "%.0f" % ((m - clicks[0]) * 1000) for m in moments)))
+        owners = [max((i for i, p in enumerate(clicks) if p < m + SEEMS_EARLY), default=None)
+                  for m in moments]
+        for i, (pressed, what) in enumerate(zip(clicks, whats)):
+            mine = [m - pressed for m, owner in zip(moments, owners) if owner == i]
+            if what == "skipped" and mine:
+                fail("click %d: its %s sound was logged skipped and heard %.0f ms after it" %
+                     (i + 1, kind_, mine[0] * 1000))
+            if what == "started" and (len(mine) != 1 or mine[0] > HEARD_WITHIN):
+                fail("click %d: its %s sound was started and heard %s after it" %
+                     (i + 1, kind_, ", ".join("%.0f ms" % (m * 1000) for m in mine) or "never"))
+        if None in owners:
+            fail("a %s sound was heard before any click" % kind_)
+    print("big buffer, %s: every sound heard within %.0f ms of its click, or skipped and never "
+          "heard" % (kind, HEARD_WITHIN * 1000))
 
 
 # What the game plays through at rest, and the player's OpenAL Soft settings
@@ -328,7 +514,9 @@ def no_device(session, program, date, kind):
 
 
 def main():
-    cases = {"restart": restart, "late": late, "later": later, "no-device": no_device}
+    cases = {"restart": restart, "late": late, "later": later, "fallback": fallback,
+             "stall": stall, "big-buffer": big_buffer, "device-busy": device_busy,
+             "no-device": no_device}
     case, kind = sys.argv[1], sys.argv[2]
     program, date = os.path.abspath(sys.argv[3]), os.path.abspath(sys.argv[4])
     need_tools(kind)

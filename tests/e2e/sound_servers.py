@@ -186,6 +186,12 @@ def game_stream_present(env):
     return "Sink Input #" in (pactl(env, "list", "sink-inputs") or "")
 
 
+def game_own_stream_present(env):
+    """The game's own stream is on the server, not OpenAL Soft's device's."""
+    return 'application.id = "io.github.trinero.Trinero"' in (pactl(env, "list", "sink-inputs")
+                                                              or "")
+
+
 def game_stream_corked(env):
     """The game's sound stream is on the server and corked: its output rests."""
     return "Corked: yes" in (pactl(env, "list", "sink-inputs") or "")

@@ -72,9 +72,14 @@ TEST(OpenAlConfigFiles, ALaterFileOverridesAnEarlierOne) {
   EXPECT_EQ(choices.drivers, std::nullopt);
 }
 
+// The releases that matter: Debian 12's, which knows no PipeWire driver, and
+// Debian 13's, which puts it first.
+constexpr OpenAlVersion kDebian12{1, 19, 1}, kDebian13{1, 24, 2};
+
 struct DriversCase {
   const char* name;
   const char* drivers;
+  OpenAlVersion version;
   bool pulseFirst;
 };
 
@@ -85,30 +90,88 @@ std::ostream& operator<<(std::ostream& out, const DriversCase& c) {
 class DriverList : public ::testing::TestWithParam<DriversCase> {};
 
 TEST_P(DriverList, TellsWhetherPulseComesFirst) {
-  EXPECT_EQ(pulseComesFirst(GetParam().drivers), GetParam().pulseFirst);
+  EXPECT_EQ(pulseComesFirst(GetParam().drivers, GetParam().version), GetParam().pulseFirst);
 }
 
 const DriversCase kDriverLists[] = {
-    {"Empty", "", true},
-    {"Spaces", "  ", true},
-    {"Pulse", "pulse", true},
-    {"PulseWithSpaces", " pulse ", true},
-    {"PulseThenAlsa", "pulse,alsa", true},
-    {"AlsaThenPulse", "alsa,pulse", false},
-    {"AlsaFirstThenTheRest", "alsa,", false},
-    {"Null", "null", false},
-    {"CapitalsAreNoDriver", "PULSE", false},
-    {"UnknownPassedOver", "pipewire,pulse", true},
-    {"ExclusionKeepsTheRest", "-jack,", true},
-    {"ExclusionAloneKeepsNothing", "-jack", false},
-    {"PulseExcluded", "-pulse,", false},
-    {"PulseExcludedAmongOthers", "-jack,-pulse,", false},
-    {"ExclusionsThenPulse", "-jack,pulse", true},
-    {"EmptyEntries", ",,pulse", true},
-    {"CommasOnly", ",,", true},
+    {"Empty", "", kDebian12, true},
+    {"Spaces", "  ", kDebian12, true},
+    {"Pulse", "pulse", kDebian12, true},
+    {"PulseWithSpaces", " pulse ", kDebian12, true},
+    {"PulseThenAlsa", "pulse,alsa", kDebian12, true},
+    {"AlsaThenPulse", "alsa,pulse", kDebian12, false},
+    {"AlsaFirstThenTheRest", "alsa,", kDebian12, false},
+    {"Null", "null", kDebian12, false},
+    {"CapitalsAreNoDriver", "PULSE", kDebian12, false},
+    {"UnknownPassedOver", "sdl3,pulse", kDebian12, true},
+    {"ExclusionKeepsTheRest", "-jack,", kDebian12, true},
+    {"ExclusionAloneKeepsNothing", "-jack", kDebian12, false},
+    {"PulseExcluded", "-pulse,", kDebian12, false},
+    {"PulseExcludedAmongOthers", "-jack,-pulse,", kDebian12, false},
+    {"PulseExcludedThenNamed", "-pulse,pulse", kDebian12, false},
+    {"ExclusionsThenPulse", "-jack,pulse", kDebian12, true},
+    {"NamedThenExcluded", "alsa,-alsa,", kDebian12, true},
+    {"EmptyEntries", ",,pulse", kDebian12, true},
+    {"CommasOnly", ",,", kDebian12, true},
+    // PipeWire's driver, first in the library's own order from 1.22 on: named
+    // before PulseAudio it is the player's choice there, and passed over
+    // where the library does not know it.
+    {"PipeWireBeforePulseOn1_19", "pipewire,pulse", kDebian12, true},
+    {"PipeWireBeforePulseOn1_24", "pipewire,pulse", kDebian13, false},
+    {"PipeWireThenTheRestOn1_19", "pipewire,", kDebian12, true},
+    {"PipeWireThenTheRestOn1_24", "pipewire,", kDebian13, false},
+    {"PipeWireAloneOn1_19", "pipewire", kDebian12, false},
+    {"PipeWireExcludedOn1_24", "-pipewire,", kDebian13, true},
+    {"PulseBeforePipeWireOn1_24", "pulse,pipewire", kDebian13, true},
+    {"ExclusionKeepsTheRestOn1_24", "-jack,", kDebian13, true},
+    {"NothingOn1_24", "", kDebian13, true},
+    {"OboeBeforePulseOn1_19", "oboe,pulse", kDebian12, true},
+    {"OboeBeforePulseOn1_24", "oboe,pulse", kDebian13, false},
+    {"MmdevapiBeforePulseOn1_19", "mmdevapi,pulse", kDebian12, true},
+    {"UnreadVersionIsTheNewest", "pipewire,pulse", kNewestOpenAl, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, DriverList, ::testing::ValuesIn(kDriverLists), CaseName());
+
+}  // namespace
+}  // namespace trinero
+
+namespace trinero {
+namespace {
+
+struct VersionCase {
+  const char* name;
+  const char* file;
+  std::optional<OpenAlVersion> version;
+};
+
+std::ostream& operator<<(std::ostream& out, const VersionCase& c) {
+  return out << c.name;
+}
+
+class LibraryFile : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(LibraryFile, NamesTheRelease) {
+  const std::optional<OpenAlVersion> read = openAlVersionOf(GetParam().file);
+  ASSERT_EQ(read.has_value(), GetParam().version.has_value());
+  if (!read) return;
+  EXPECT_EQ(read->major, GetParam().version->major);
+  EXPECT_EQ(read->minor, GetParam().version->minor);
+  EXPECT_EQ(read->patch, GetParam().version->patch);
+}
+
+const VersionCase kFiles[] = {
+    {"Debian12", "/usr/lib/x86_64-linux-gnu/libopenal.so.1.19.1", OpenAlVersion{1, 19, 1}},
+    {"Debian13", "libopenal.so.1.24.2", OpenAlVersion{1, 24, 2}},
+    {"NoPatch", "libopenal.so.1.23", OpenAlVersion{1, 23, 0}},
+    {"SonameOnly", "libopenal.so.1", std::nullopt},
+    {"NoVersion", "libopenal.so", std::nullopt},
+    {"NotANumber", "libopenal.so.1.x.1", std::nullopt},
+    {"TooManyParts", "libopenal.so.1.19.1.2", std::nullopt},
+    {"Windows", "OpenAL32.dll", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, LibraryFile, ::testing::ValuesIn(kFiles), testing::CaseName());
 
 }  // namespace
 }  // namespace trinero
