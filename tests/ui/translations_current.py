@@ -3,8 +3,9 @@
 translation, and each .ts file holds exactly the words the code has.
 
 lupdate reads the code into a copy of each translation file, as the
-update_translations target does; the copy must come out the same as the file, and
-no word may wait for its translation.
+update_translations target does; the copy must hold the same words, each with the
+same translation, as the file (compared by what they say, not byte for byte: each
+Qt's lupdate lays a file out its own way), and no word may wait for its translation.
 
     translations_current.py LUPDATE UI_FOLDER
 """
@@ -14,6 +15,18 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+
+
+def words(path):
+    """What a translation file says: (context, source, translation, kind) of each
+    message, in order."""
+    said = []
+    for context in ElementTree.parse(path).iter("context"):
+        for message in context.iter("message"):
+            translation = message.find("translation")
+            said.append((context.findtext("name"), message.findtext("source"),
+                         translation.text, translation.get("type")))
+    return said
 
 
 def main():
@@ -30,10 +43,9 @@ def main():
             shutil.copyfile(committed, copy)
             subprocess.run([lupdate, "-silent", "-locations", "none", "-no-obsolete", *sources,
                             "-ts", copy], check=True)
-            with open(committed, encoding="utf-8") as a, open(copy, encoding="utf-8") as b:
-                if a.read() != b.read():
-                    failures.append(f"{name} is not what the code says: run "
-                                    "cmake --build --preset dev --target update_translations")
+            if words(committed) != words(copy):
+                failures.append(f"{name} is not what the code says: run "
+                                "cmake --build --preset dev --target update_translations")
         for message in ElementTree.parse(committed).iter("message"):
             translation = message.find("translation")
             if translation.get("type") == "unfinished" or not (translation.text or "").strip():
