@@ -32,7 +32,7 @@ WINDOW_MANAGER_TIMEOUT = 15.0
 WINDOW_MANAGER_TRIES = 3
 # Told when the test fails: what was said, then the programs' logs.
 TOLD = ("speech.txt", "orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
-        "game.log")
+        "recorder.log", "game.log")
 
 
 class Speech:
@@ -130,9 +130,12 @@ def speech_recorder(work, env, processes):
     record = os.path.join(work, "record.sh")
     spoken = os.path.join(work, "speech.txt")
     with open(record, "w") as f:
-        f.write("#!/bin/sh\n"
-                f"printf '%s\\t%s\\t%s\\n' \"$(date +%s.%N)\" \"$2\""
-                f" \"$(printf %s \"$1\" | tr '\\n\\t' '  ')\" >>'{spoken}'\n")
+        # Bash's own clock and substitutions, no program started: the line is written
+        # before a later message could cancel this one.
+        f.write("#!/bin/bash\n"
+                "text=${1//$'\\n'/ }\n"
+                f"printf '%s\\t%s\\t%s\\n' \"$EPOCHREALTIME\" \"$2\" \"${{text//$'\\t'/ }}\""
+                f" >>'{spoken}'\n")
     os.chmod(record, 0o755)
     with open(os.path.join(config, "speechd.conf"), "w") as f:
         f.write(f'LogLevel 3\nLogDir "{work}"\n'
