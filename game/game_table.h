@@ -33,9 +33,8 @@ namespace trinero {
 //  6. turn, pair_made and game_end are flags; mode is 0..3; cp_step is 0..2.
 //  7. cp_rate is kLevelValues once start-up has set it, and never changes
 //     after.
-// Which cards are face up or locked the window holds; the rules keep it in
-// step: a card is face up exactly when it is taken or up in the try, and
-// locked when it is up, taken, or the table is locked for the computer.
+// What the window shows follows from this record (snapshotOf, in
+// table_snapshot.h): the rules keep their table operations in step with it.
 struct GameState {
   CardRow card_pic{};         // picture number at each position
   std::int32_t up_count = 0;  // cards up in the current try

@@ -9,7 +9,8 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins qt6-wayland libopenal-dev libopenal1 libpulse-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-tools-dev qt6-l10n-tools
+  libopenal-dev libopenal1 libpulse-dev
   libgl-dev libx11-dev libxcb1-dev
   fonts-ipafont-gothic fontconfig
 )
@@ -20,7 +21,7 @@ test_packages=(
   pulseaudio pulseaudio-utils python3-numpy
   pipewire pipewire-pulse wireplumber pipewire-bin
   dbus at-spi2-core python3-pyatspi
-  orca speech-dispatcher openbox weston
+  orca speech-dispatcher espeak-ng openbox weston
   libglib2.0-bin dconf-gsettings-backend dconf-service locales
   desktop-file-utils appstream lintian man-db
 )

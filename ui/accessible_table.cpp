@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "ui/announcement_board.h"
-#include "ui/card_controls.h"
 #include "ui/table_words.h"
 
 namespace trinero {
@@ -18,8 +17,8 @@ namespace trinero {
 namespace {
 
 // The window a control lies in, when that window shows a table.
-const TableView* viewOf(const QWidget* widget) {
-  return widget ? dynamic_cast<const TableView*>(widget->window()) : nullptr;
+TableView* viewOf(const QWidget* widget) {
+  return widget ? dynamic_cast<TableView*>(widget->window()) : nullptr;
 }
 
 // What a control on the table stands for. Anything not named here, and everything
@@ -135,7 +134,7 @@ class TableControl : public QAccessibleWidget {
     const TableSnapshot table = view->snapshot();
     switch (id.kind) {
       case Kind::Card:
-        return cardName(id.index, table.cards[id.index]);
+        return cardName(table, id.index);
       case Kind::Score:
         return scoreName(table, id.index);
       case Kind::Marker:
@@ -198,7 +197,7 @@ class TableControl : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action != pressAction() || !actionNames().contains(action)) return;
-    if (auto* card = qobject_cast<CardPanel*>(widget())) card->click();
+    if (TableView* view = viewOf(widget())) view->pressCard(identify(widget()).index);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -273,12 +272,22 @@ QAccessibleInterface* tableFactory(const QString&, QObject* object) {
 
 }  // namespace
 
+std::array<QWidget*, kTableControls> inReadingOrder(const TableControls& c) {
+  std::array<QWidget*, kTableControls> order{};
+  for (int p = 0; p < kCards; ++p) order[static_cast<std::size_t>(p)] = c.cards[p];
+  for (int player = 0; player < kPlayers; ++player) {
+    order[static_cast<std::size_t>(markerControl(player))] = c.markers[player];
+    order[static_cast<std::size_t>(scoreControl(player))] = c.scores[player];
+  }
+  order[static_cast<std::size_t>(kBannerControl)] = c.banner;
+  return order;
+}
+
 QList<QWidget*> readingOrder(const TableControls& c) {
   QList<QWidget*> list;
-  for (QWidget* card : c.cards) list << card;
-  for (int player = 0; player < kPlayers; ++player) list << c.markers[player] << c.scores[player];
-  list << c.banner;
-  list.removeAll(nullptr);
+  for (QWidget* control : inReadingOrder(c)) {
+    if (control) list << control;
+  }
   return list;
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QList>
+#include <array>
 
 #include "ui/table_view.h"
+#include "ui/table_words.h"
 
 class QWidget;
 
@@ -18,6 +20,9 @@ void installTableInterfaces();
 
 // The table's controls in the order a screen reader reads them: the cards row by
 // row, then each player's marker and score panel, then the banner, which lies on top.
+// Their names are controlNames() in the same order.
+std::array<QWidget*, kTableControls> inReadingOrder(const TableControls& controls);
+// The same, leaving out any control the window has not built.
 QList<QWidget*> readingOrder(const TableControls& controls);
 
 }  // namespace trinero

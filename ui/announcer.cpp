@@ -43,27 +43,24 @@ void TableAnnouncer::announce() {
   // The news first: a screen reader overrun by the changes of a whole table at once
   // (a new deal changes every card) drops what comes behind them.
   if (before) tell(describeChange(*before, now), *before, now);
-  tellNames();
+  tellNames(now);
   // The focused area's status last: a screen reader speaks its change too, after
   // the news it follows.
   tellStatus(now);
   newListener_ = false;
 }
 
-// A screen reader that has just come has been told nothing: every name is news.
-void TableAnnouncer::tellNames() {
-  const QList<QWidget*> order = readingOrder(view_.controls());
-  for (int i = 0; i < order.size() && i < static_cast<int>(names_.size()); ++i) {
-    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(order[i]);
-    if (!control) continue;
-    const QString name = control->text(QAccessible::Name);
-    QString& told = names_[static_cast<std::size_t>(i)];
-    if (newListener_ || name != told) {
-      QAccessibleEvent changed(order[i], QAccessible::NameChanged);
-      line_.send(changed);
-    }
-    told = name;
+// A screen reader that has just come has been told nothing: every name is news. The
+// names come from this event's snapshot, as the controls' own interfaces make them.
+void TableAnnouncer::tellNames(const TableSnapshot& now) {
+  const std::array<QString, kTableControls> names = controlNames(now);
+  const std::array<QWidget*, kTableControls> controls = inReadingOrder(view_.controls());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!controls[i] || (!newListener_ && names[i] == names_[i])) continue;
+    QAccessibleEvent changed(controls[i], QAccessible::NameChanged);
+    line_.send(changed);
   }
+  names_ = names;
 }
 
 // The area around the table holds the focus: it tells the game and how it stands,

@@ -11,6 +11,7 @@
 #include "ui/announcement_board.h"
 #include "ui/schedule.h"
 #include "ui/table_view.h"
+#include "ui/table_words.h"
 
 class QAccessibleEvent;
 
@@ -53,7 +54,7 @@ class TableAnnouncer {
   void announce();
 
  private:
-  void tellNames();
+  void tellNames(const TableSnapshot& now);
   void tellStatus(const TableSnapshot& now);
   void tell(const QString& news, const TableSnapshot& before, const TableSnapshot& now);
   void showUnshown();
@@ -71,7 +72,7 @@ class TableAnnouncer {
   // no name yet.
   bool newListener_ = true;
   // Each control's name as last told, in reading order.
-  std::array<QString, kCards + 2 * kPlayers + 1> names_{};
+  std::array<QString, kTableControls> names_{};
   int nextNote_ = 0;                 // the notification to use next
   Notification* unshown_ = nullptr;  // one with news not shown yet
   std::unique_ptr<OneShot> settle_;  // runs while news waits after a new deal

@@ -16,13 +16,16 @@
 #include "cpu/computer_choice.h"
 #include "files/data_folder.h"
 #include "ui/accessibility_bus.h"
+#include "ui/accessible_menus.h"
 #include "ui/accessible_table.h"
 #include "ui/announcement_board.h"
 #include "ui/card_controls.h"
 #include "ui/first_frame.h"
 #include "ui/game_font.h"
+#include "ui/menu_words.h"
 #include "ui/picture_list.h"
 #include "ui/table_geometry.h"
+#include "ui/table_words.h"
 #include "ui/tick_timer.h"
 
 namespace trinero {
@@ -42,6 +45,7 @@ const char* const kModeCaptions[kModes] = {"２P", "CP(EASY)", "CP（NORMAL)", "
 const char* const kDesignedNumberOfCard0 = "10";
 const char* const kDesignedNumber = "13";  // on every other card
 const char* const kDesignedPoints = "10";
+const Marker kDesignedMarker = Marker::Turn;  // "●" above both score panels
 const char* const kDesignedBanner = "YOU WIN!";
 
 QLabel* makeLabel(const char* name, const QString& text, QRect geometry, QWidget* parent) {
@@ -94,15 +98,18 @@ TForm1::TForm1(ErrorSink report, SecondsClock& clock)
 TForm1::~TForm1() = default;
 
 // Before the first control: the accessibility bus reached as a screen reader meant
-// it, and the table's controls given what a screen reader asks of them.
+// it, and the table's controls and the menus given what a screen reader asks of them.
 void TForm1::prepareForScreenReaders() {
   reachTheBusThroughTheSession();
   installTableInterfaces();
+  installMenuInterfaces();
 }
 
 void TForm1::setUpWindow() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
+  // A screen reader is told the game's name in words its voice can say.
+  setAccessibleName(gameTitle());
   setFont(gameFont(kWindowFontHeight, false));
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
@@ -136,9 +143,9 @@ QWidget* TForm1::buildClientArea() {
 
 void TForm1::buildTable(QWidget* client) {
   // Drawn on the window itself, below every panel.
-  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(told_.markers[0]),
+  Lbl_turn[0] = makeLabel("Lbl_turn_0", markerGlyph(kDesignedMarker),
                           {kMarker1PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
-  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(told_.markers[1]),
+  Lbl_turn[1] = makeLabel("Lbl_turn_1", markerGlyph(kDesignedMarker),
                           {kMarker2PLeft, kMarkerTop, kMarkerSize, kMarkerSize}, client);
   controls_.markers = {Lbl_turn[0], Lbl_turn[1]};
   for (QLabel* marker : Lbl_turn) {
@@ -215,6 +222,7 @@ void TForm1::buildMenu() {
   bar->setObjectName(QStringLiteral("MainMenu1"));
   QMenu* system = bar->addMenu(QStringLiteral("システム"));
   system->setObjectName(QStringLiteral("N1"));
+  system->setAccessibleName(menuName(system->objectName()));
   QAction* start = system->addAction(QStringLiteral("スタート"));
   start->setObjectName(QStringLiteral("Mmn_start"));
   connect(start, &QAction::triggered, this, [this] { Mmn_startClick(); });
@@ -224,6 +232,7 @@ void TForm1::buildMenu() {
 
   Mmn_mode = bar->addMenu(QStringLiteral("モード"));
   Mmn_mode->setObjectName(QStringLiteral("Mmn_mode"));
+  Mmn_mode->setAccessibleName(menuName(Mmn_mode->objectName()));
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   for (int m = 0; m < kModes; ++m) {
@@ -304,6 +313,15 @@ void TForm1::FormCreate() {
 
 void TForm1::Pnl_card_Click(int p) {
   runEvent([&] { game_.TurnUp(p); });
+}
+
+TableSnapshot TForm1::snapshot() const {
+  return snapshotOf(game_.state(), game_.deals());
+}
+
+// A locked card takes no press, as it takes no click.
+void TForm1::pressCard(int p) {
+  if (Pnl_card[p]->isEnabled()) Pnl_card_Click(p);
 }
 
 void TForm1::Mmn_startClick() {

@@ -56,10 +56,10 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
 
   const GameTable& game() const { return game_; }
 
-  // The table as it shows, for the screen reader's layer: the game's state and
-  // what the table operations told the window.
+  // The table as it shows, for the screen reader's layer, from the game's state.
   TableSnapshot snapshot() const override;
   const TableControls& controls() const override { return controls_; }
+  void pressCard(int p) override;
 
  private:
   // The steps of building the window, in order.
@@ -109,14 +109,6 @@ class TForm1 : public QMainWindow, public TableView, private TableOperations {
   AccessibilityBridgeLine screen_reader_;
   TableAnnouncer announcer_{*this, real_time_, screen_reader_};
   TableControls controls_;
-  // What the table operations told the window; the markers as it is built.
-  struct Told {
-    std::array<bool, kCards> faceUp{};
-    std::array<bool, kCards> locked{};
-    std::array<int, kCards> numbers{};  // written on each card at the deal
-    std::array<Marker, kPlayers> markers{Marker::Turn, Marker::Turn};
-    bool banner = false;
-  } told_;
   NumberFonts number_fonts_;
   bool number_fonts_used_ = false;  // each number drawn in its own font
 

@@ -1,5 +1,4 @@
-// form1_operations.cpp: the table operations carried out on the window's controls,
-// and the table as they left it, for the screen reader's layer.
+// form1_operations.cpp: the table operations carried out on the window's controls.
 #include <QLabel>
 #include <QMenu>
 
@@ -23,25 +22,6 @@ QString text(std::string_view utf8) {
 
 }  // namespace
 
-TableSnapshot TForm1::snapshot() const {
-  // The game's state holds the taken cards and the points; what shows, what is
-  // locked and what the markers mean, the window was told.
-  const GameState& s = game_.state();
-  TableSnapshot table;
-  for (int p = 0; p < kCards; ++p) {
-    CardView& card = table.cards[p];
-    card.faceUp = told_.faceUp[p];
-    card.taken = s.card_taken[p] == 1;
-    card.locked = told_.locked[p];
-    card.number = card.faceUp ? told_.numbers[p] : 0;
-  }
-  for (int player = 0; player < kPlayers; ++player) table.points[player] = s.point[player];
-  table.markers = told_.markers;
-  table.banner = told_.banner;
-  table.deals = game_.deals();
-  return table;
-}
-
 // How a marker looks: a black circle (U+25CF) above the points of the player to
 // move, a black star (U+2605) above the winner's, and nothing otherwise.
 QString TForm1::markerGlyph(Marker marker) {
@@ -60,25 +40,19 @@ void TForm1::FaceUp(std::int32_t p) {
   useNumberFonts();
   Lbl_nbr[p]->setVisible(true);
   Img_cpic[p]->setVisible(true);
-  told_.faceUp[p] = true;
 }
 
 void TForm1::FaceDown(std::int32_t p) {
   Lbl_nbr[p]->setVisible(false);
   Img_cpic[p]->setVisible(false);
-  told_.faceUp[p] = false;
 }
 
-// Recorded first: a screen reader told that the panel's state changed asks for it
-// at once.
 void TForm1::LockCard(std::int32_t p) {
-  told_.locked[p] = true;
   Pnl_card[p]->setEnabled(false);
   Img_cpic[p]->setEnabled(false);
 }
 
 void TForm1::UnlockCard(std::int32_t p) {
-  told_.locked[p] = false;
   Pnl_card[p]->setEnabled(true);
   Img_cpic[p]->setEnabled(true);
 }
@@ -95,19 +69,16 @@ void TForm1::SetMarkers(Marker marker0, Marker marker1) {
   const Marker meant[kPlayers] = {marker0, marker1};
   for (int player = 0; player < kPlayers; ++player) {
     Lbl_turn[player]->setText(markerGlyph(meant[player]));
-    told_.markers[player] = meant[player];
   }
 }
 
 void TForm1::ShowBanner(std::string_view banner) {
   Lbl_bf->setText(text(banner));
   Pnl_bf->setVisible(true);
-  told_.banner = true;
 }
 
 void TForm1::HideBanner() {
   Pnl_bf->setVisible(false);
-  told_.banner = false;
 }
 
 void TForm1::PlayTurnUp() {
@@ -147,7 +118,6 @@ void TForm1::LoadPictures() {
 
 void TForm1::DrawFaces(const CardRow& card_pic) {
   for (PictureBox* face : Img_cpic) face->setVisible(false);
-  told_.faceUp.fill(false);
   QImage blank(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
   blank.fill(Qt::white);
   for (int p = 0; p < kCards; ++p) {
@@ -162,12 +132,10 @@ void TForm1::DrawFaces(const CardRow& card_pic) {
 
 void TForm1::SetNumbers(const CardRow& card_pic) {
   for (int p = 0; p < kCards; ++p) {
-    told_.numbers[p] = card_pic[p] + 1;
-    Lbl_nbr[p]->setText(QString::number(told_.numbers[p]));
+    Lbl_nbr[p]->setText(QString::number(card_pic[p] + 1));
     if (number_fonts_used_) setNumberFont(Lbl_nbr[p]);
   }
   for (QLabel* number : Lbl_nbr) number->setVisible(false);
-  told_.faceUp.fill(false);
 }
 
 void TForm1::SetBackTimer(bool on) {

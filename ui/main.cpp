@@ -11,6 +11,7 @@
 #include "ui/display_check.h"
 #include "ui/error_box.h"
 #include "ui/form1.h"
+#include "ui/reader_language.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no display, so the arguments come first.
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   trinero::DisplayWatch watch(line);
   trinero::GuardedApplication app(argc, argv, trinero::showErrorBox);
   watch.opened();
+  // What a screen reader is told follows the player's language; the window does not.
+  trinero::installReaderLanguage();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
   {

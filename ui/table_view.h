@@ -1,12 +1,12 @@
 // table_view.h: what the screen reader's layer may ask of the window: the table as
-// it stands, made from the game's state and what the table operations told the
-// window, and the controls that show each part of it.
+// it stands, made from the game's state, the controls that show each part of it,
+// and a press on a card.
 #pragma once
 
 #include <array>
 
 #include "game/table_constants.h"
-#include "ui/table_snapshot.h"
+#include "game/table_snapshot.h"
 
 class QWidget;
 
@@ -29,6 +29,9 @@ class TableView {
  public:
   virtual TableSnapshot snapshot() const = 0;
   virtual const TableControls& controls() const = 0;
+  // A screen reader's press on card p: a click on it, handled as any click is. The
+  // layer offers it only while the card takes clicks.
+  virtual void pressCard(int p) = 0;
 
  protected:
   ~TableView() = default;

@@ -1,35 +1,53 @@
 // table_words.h: what a screen reader is told of the table, in a sighted player's
 // words: the names of the cards, points, markers and banner, how the game stands,
-// and the news of each event. Pure functions of the table's snapshots.
+// and the news of each event. Pure functions of the table's snapshots, in the
+// language installed for the screen reader (English unless a translation is).
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <array>
 
-#include "ui/table_snapshot.h"
+#include "game/table_snapshot.h"
 
 namespace trinero {
 
+// The table's controls a screen reader reads, in reading order: the cards row by
+// row, then each player's marker and score panel, then the banner.
+inline constexpr int kTableControls = kCards + 2 * kPlayers + 1;
+inline constexpr int markerControl(int player) {
+  return kCards + 2 * player;
+}
+inline constexpr int scoreControl(int player) {
+  return kCards + 2 * player + 1;
+}
+inline constexpr int kBannerControl = kCards + 2 * kPlayers;
+
 // The names are plain words and numbers: a screen reader reads punctuation aloud.
-// Card p (0..19) by its place in reading order, then "裏向き" while it is face down,
-// or the number it shows, and "取得済み" once its pair is taken:
-// "カード 8 2行 3列 裏向き", "カード 8 2行 3列 7 取得済み".
-QString cardName(int p, const CardView& card);
-// A score panel: "1P 3点".
+// A card tells its place, then whether it is face down or the number it shows, and
+// whether its pair is taken: "card 8 row 2 column 3 face down", "card 8 row 2
+// column 3 shows 7 taken". Its words are parted by zero-width spaces, which speech
+// and braille part words at, so that a screen reader's review moves over a whole
+// card in one step.
+QString cardName(const TableSnapshot& table, int p);
+// A score panel: "1P score 3".
 QString scoreName(const TableSnapshot& table, int player);
-// A marker: "1Pの番", "1Pの勝ち", "1P 引き分け", or nothing while it is empty.
+// A marker: "1P to play", "1P wins", "1P draw", or nothing while it is empty.
 QString markerName(const TableSnapshot& table, int player);
 // The banner: "1P WIN", "2P WIN" or "DRAW" while it shows, else nothing.
 QString bannerName(const TableSnapshot& table);
+// Every control's name, in reading order.
+std::array<QString, kTableControls> controlNames(const TableSnapshot& table);
 
-// The game's name as the area around the table tells it: "トリネロ 神経衰弱".
+// The game's name, as the window and the area around the table tell it.
 QString gameTitle();
-// Whose turn it is or how the game ended, and the points: "1Pの番 1P 0点 2P 0点".
+// Whose turn it is or how the game ended, and the points: "1P to play 1P score 0
+// 2P score 0".
 QString tableStatus(const TableSnapshot& table);
 
 // What a player sees happen from one look at the table to the next:
-// "1P カード 8 は 7", "ペア 1P 1点", "裏向き 2Pの番", "1Pの勝ち",
-// "新しいゲーム 1Pの番". Empty when nothing a player would remark on changed.
+// "1P card 8 shows 7", "pair 1P score 1", "face down 2P to play", "1P wins",
+// "new game 1P to play". Empty when nothing a player would remark on changed.
 QString describeChange(const TableSnapshot& before, const TableSnapshot& after);
 // The cards whose numbers describeChange tells: those turned up, in order.
 QList<int> cardsTold(const TableSnapshot& before, const TableSnapshot& after);

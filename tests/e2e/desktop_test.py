@@ -30,9 +30,10 @@ TOLD = ("game.log", "launcher.log", "registry.log", "session-bus.log")
 
 
 def desktop(session, x_display=True):
-    """The session's environment: its own runtime folder and D-Bus session, an X
-    display or none, and the accessibility bus. Returns (environment, bus address)."""
-    env = session.runtime_env()
+    """The session's environment: an English desktop with its own runtime folder and
+    D-Bus session, an X display or none, and the accessibility bus. Returns
+    (environment, bus address)."""
+    env = harness.english_env(session.runtime_env())
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "AT_SPI_BUS_ADDRESS"):
         env.pop(name, None)
     session.start_session_bus(env)

@@ -43,7 +43,7 @@ from window import TITLE, Window
 # most used names.
 __all__ = [
     "Session", "Processes", "Stopped", "stop_on_signals", "read_line_from", "start_display",
-    "start_session_bus", "asan_env", "known_deal_env", "screen_reader_env",
+    "start_session_bus", "asan_env", "known_deal_env", "screen_reader_env", "english_env",
     "card_rect", "fact", "twin", "SKIPPED", "faketime_library", "need_module", "need_programs",
     "skip", "START_TIMEOUT", "Failure", "GaveUp", "check", "fail", "wait_for", "TITLE", "Window",
 ]
@@ -216,6 +216,13 @@ def known_deal_env(env):
 def screen_reader_env(env):
     """The game's environment for a screen reader: Qt's accessibility always on."""
     return dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+
+
+def english_env(env):
+    """The environment of an English desktop, whatever the test's own locale: the
+    game then speaks English to a screen reader."""
+    env = {k: v for k, v in env.items() if not k.startswith(("LC_", "LANG"))}
+    return dict(env, LANG="C.UTF-8")
 
 
 # ---- a test's session ----------------------------------------------------------

@@ -6,6 +6,7 @@ own, started before the game. Orca runs once per user on a machine: it waits for
 another Orca of this user to end, and never stops one it did not start.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -31,27 +32,35 @@ WINDOW_MANAGER_TIMEOUT = 15.0
 WINDOW_MANAGER_TRIES = 3
 # Told when the test fails: what was said, then the programs' logs.
 TOLD = ("speech.txt", "orca.log", "orca-debug.txt", "speechd.log", "speech-dispatcher.log",
-        "game.log")
+        "recorder.log", "game.log")
 
 
 class Speech:
-    """What speech-dispatcher was given to say, one utterance a line; a wait for it
-    fails as soon as a watched program of `processes` has ended."""
+    """What speech-dispatcher was given to say, one utterance a line with the
+    language it was asked to speak it in; a wait for it fails as soon as a watched
+    program of `processes` has ended."""
 
     def __init__(self, path, processes):
         self.path = path
         self.processes = processes
 
-    def said(self):
+    def utterances(self):
+        """(time, language, text) of each utterance, its text as given."""
         if not os.path.exists(self.path):
             return []
         with open(self.path, encoding="utf-8", errors="replace") as f:
             lines = f.read().split("\n")
         heard = []
         for line in lines[:-1]:
-            stamp, text = line.split("\t", 1)
-            heard.append((float(stamp), " ".join(text.split())))  # spaces as heard
+            stamp, language, text = line.split("\t", 2)
+            heard.append((float(stamp), language, text))
         return heard
+
+    def said(self):
+        """(time, text) of each utterance, its words parted as speech parts them: a
+        zero-width space is a space."""
+        return [(stamp, " ".join(text.replace("\u200b", " ").split()))
+                for stamp, _, text in self.utterances()]
 
     def count(self):
         return len(self.said())
@@ -67,6 +76,27 @@ class Speech:
 
         return wait_for(heard, timeout, f"gave up waiting for Orca to say {what!r}",
                         self.processes)
+
+
+def orca_messages(language):
+    """Orca's own words in its translation to `language`, the parts of each message
+    between its placeholders, where they hold anything but kana and ASCII: what Orca
+    says in its own words is Orca's to word, not the game's."""
+    import gettext
+    try:
+        catalog = gettext.translation("orca", languages=[language])._catalog
+    except OSError:
+        return []  # Orca speaks its English, which every voice reads
+    placeholder = re.compile(r"%(?:\([a-z_]+\))?[-#0 +]*\d*(?:\.\d+)?[a-zA-Z%]|\{[^}]*\}")
+    plain = re.compile(r"^[\u0000-\u007f\u3000-\u30ff]*$")
+    parts = set()
+    for message in catalog.values():
+        for text in message if isinstance(message, tuple) else (message,):
+            for part in placeholder.split(text):
+                part = part.strip()
+                if part and not plain.match(part):
+                    parts.add(part)
+    return sorted(parts, key=len, reverse=True)
 
 
 def desktop_environment(session, locale_name, locales):
@@ -92,15 +122,19 @@ def desktop_environment(session, locale_name, locales):
 
 def speech_recorder(work, env, processes):
     """speech-dispatcher's configuration: its one voice writes each utterance to a file,
-    with the time it was given, for English and Japanese."""
+    with the time it was given and the language it is to be spoken in, for English and
+    Japanese."""
     config = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
     os.makedirs(os.path.join(config, "modules"), exist_ok=True)
     shutil.copytree("/etc/speech-dispatcher/clients", os.path.join(config, "clients"))
     record = os.path.join(work, "record.sh")
     spoken = os.path.join(work, "speech.txt")
     with open(record, "w") as f:
-        f.write("#!/bin/sh\n"
-                f"printf '%s\\t%s\\n' \"$(date +%s.%N)\" \"$(printf %s \"$1\" | tr '\\n\\t' '  ')\""
+        # Bash's own clock and substitutions, no program started: the line is written
+        # before a later message could cancel this one.
+        f.write("#!/bin/bash\n"
+                "text=${1//$'\\n'/ }\n"
+                f"printf '%s\\t%s\\t%s\\n' \"$EPOCHREALTIME\" \"$2\" \"${{text//$'\\t'/ }}\""
                 f" >>'{spoken}'\n")
     os.chmod(record, 0o755)
     with open(os.path.join(config, "speechd.conf"), "w") as f:
@@ -113,7 +147,7 @@ def speech_recorder(work, env, processes):
                 'AddModule "recorder" "sd_generic" "recorder.conf"\n'
                 'DefaultModule recorder\nInclude "clients/*.conf"\n')
     with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
-        f.write(f'GenericExecuteSynth "{record} \\\'$DATA\\\'"\n'
+        f.write(f'GenericExecuteSynth "{record} \\\'$DATA\\\' \\\'$LANGUAGE\\\'"\n'
                 'GenericDefaultCharset "utf-8"\nGenericMaxChunkLength 4000\n'
                 'GenericLanguage "en" "en" "utf-8"\nGenericLanguage "ja" "ja" "utf-8"\n'
                 'AddVoice "en" "MALE1" "en"\nAddVoice "ja" "MALE1" "ja"\n')

@@ -22,23 +22,32 @@ from gi.repository import Atspi
 from accessibility_client import action_names, find_app, press, pump, showing, wait, walk
 from facts import fact
 from waiting import Failure, check
-from window import TITLE
 
-MENU_ITEMS = {"システム", "スタート", "終了", "モード", "２P", "CP(EASY)", "CP（NORMAL)", "CP（HARD)"}
+# The game speaks English to a screen reader in the test's locale; the menus' own
+# captions stay as the window shows them.
+MENU_ITEMS = {"System", "Start", "Quit", "Mode", "two players", "computer easy",
+              "computer normal", "computer hard"}
 RESULTS = {"1P WIN", "2P WIN", "DRAW"}
-CARD = re.compile(r"^カード (\d+) (\d)行 (\d)列 (?:裏向き|(\d+)( 取得済み)?)$")
-SCORE = re.compile(r"^([12])P (\d+)点$")
-MARKER = re.compile(r"^([12])P(の番|の勝ち| 引き分け)$")
+CARD = re.compile(r"^card (\d+) row (\d) column (\d) (?:face down|shows (\d+)( taken)?)$")
+SCORE = re.compile(r"^([12])P score (\d+)$")
+MARKER = re.compile(r"^([12])P( to play| wins| draw)$")
 CARDS, COLUMNS, PICTURES = fact("kCards"), fact("kColumns"), fact("kPictures")
 CONTROLS = CARDS + 5  # the cards, then 1P's marker and points, 2P's, the banner
 # Then, once something has happened, the status bar no one sees whose notifications
 # tell what happened; the area around the table tells the game and how it stands.
-AREA = "トリネロ 神経衰弱"
+AREA = "Trinero Concentration"  # the window's name too
 NEWS = [re.compile(p) for p in (
-    r"(?:[12]P )?カード (\d+) は (\d+)", r"ペア [12]P \d+点", r"新しいゲーム", r"裏向き",
-    r"[12]Pの番", r"[12]Pの勝ち", r"引き分け")]
+    r"(?:[12]P )?card (\d+) shows (\d+)", r"pair [12]P score \d+", r"new game", r"face down",
+    r"[12]P to play", r"[12]P wins", r"draw")]
 NEWS_CARD = NEWS[0]
-STATUS = re.compile(r"^(?:[12]Pの番 |[12]Pの勝ち |引き分け )?1P \d+点 2P \d+点$")
+STATUS = re.compile(r"^(?:[12]P to play |[12]P wins |draw )?1P score \d+ 2P score \d+$")
+# A card's words are parted by zero-width spaces, which speech hears as spaces.
+UNSPACED_BREAK = "\u200b"
+
+
+def heard(text):
+    """A text as speech parts its words."""
+    return (text or "").replace(UNSPACED_BREAK, " ")
 
 EVENT_KINDS = (
     "object:property-change:accessible-name",
@@ -53,6 +62,7 @@ def allowed(text, fixed):
     places, points and markers. Anything else is a leak or a fault."""
     if text in fixed:
         return True
+    text = heard(text)
     match = CARD.match(text)
     if match:
         index, row, column = (int(g) for g in match.group(1, 2, 3))
@@ -83,7 +93,7 @@ def news_cards(text):
 
 def texts_of(node):
     """All a client can read on one node: name, description and text."""
-    found = [node.name or "", node.description or ""]
+    found = [heard(node.name), heard(node.description)]
     try:
         found.append(node.queryText().getText(0, -1))
     except NotImplementedError:
@@ -106,7 +116,9 @@ class Card:
 
     def __init__(self, position, node):
         self.position = position
-        self.name = node.name
+        check(not any(c.isspace() for c in node.name),
+              f"card {position}'s name is more than one word for a review: {node.name!r}")
+        self.name = heard(node.name)
         match = CARD.match(self.name)
         check(match, f"card {position}: unexpected name {self.name!r}")
         place = tuple(int(g) for g in match.group(1, 2, 3))
@@ -174,7 +186,7 @@ class View:
 
     def to_move(self):
         for player, marker in enumerate(self.markers):
-            if marker == f"{player + 1}Pの番":
+            if marker == f"{player + 1}P to play":
                 return player
         return None
 
@@ -189,7 +201,7 @@ class Table:
     """The game as the screen reader finds it, and what the player remembers of it."""
 
     def __init__(self, game_path, deal):
-        self.fixed = {"", TITLE, "trinero", game_path} | MENU_ITEMS | RESULTS
+        self.fixed = {"", AREA, "trinero", game_path} | MENU_ITEMS | RESULTS
         self.deal = deal
         self.turned = set()  # every card turned up so far, by the player or the computer
         self.seen = {}  # position -> number, as the player remembers them
@@ -203,14 +215,14 @@ class Table:
         pyatspi.Registry.registerEventListener(self.on_event, *EVENT_KINDS)
         self.app = wait("the game on the accessibility bus", find_app)
         self.app.setCacheMask(Atspi.Cache.NONE)  # every reading asks the game itself
-        frames = [n for n in self.app if n is not None and n.name == TITLE]
-        check(len(frames) == 1, f"{len(frames)} windows titled {TITLE}")
+        frames = [n for n in self.app if n is not None and n.name == AREA]
+        check(len(frames) == 1, f"{len(frames)} windows named {AREA}")
         self.frame = frames[0]
         self.client = wait("the table", self.find_client)
 
     def find_client(self):
         for node in walk(self.frame):
-            if node.childCount >= CONTROLS and node.getChildAtIndex(0).name.startswith("カード 1 "):
+            if node.childCount >= CONTROLS and heard(node.getChildAtIndex(0).name).startswith("card 1 "):
                 return node
         return None
 
@@ -224,12 +236,12 @@ class Table:
                 return  # the desktop's own news, or news from before the game was found
             kind = event.type
             if kind.startswith("object:property-change:accessible-name"):
-                told = [event.source.name or ""]
+                told = [heard(event.source.name)]
             elif kind.startswith("object:text-changed") and isinstance(event.any_data, str):
                 told = [event.any_data]
             elif kind.startswith("object:state-changed:showing") and event.detail1 \
                     and event.source.getRoleName() == "notification":
-                told = [event.source.name or ""]
+                told = [heard(event.source.name)]
                 self.news_told.append(told[0])
             elif kind.startswith("object:children-changed"):
                 child = event.any_data
@@ -261,10 +273,10 @@ class Table:
 
     def named(self, name, since=0):
         """Whether a name-change event, from the `since`-th event on, told `name`
-        (a taken card's " 取得済み" may follow: the pair can be judged before the
-        event is delivered)."""
+        (a taken card's " taken" may follow: the pair can be judged before the event
+        is delivered)."""
         return any(
-            kind.endswith("accessible-name") and data in (name, name + " 取得済み")
+            kind.endswith("accessible-name") and data in (name, name + " taken")
             for kind, _, data in self.events[since:]
         )
 
@@ -330,7 +342,7 @@ class Table:
         self.turned.add(p)
         node = self.client.getChildAtIndex(p)
         press(node)
-        name = node.name
+        name = heard(node.name)
         print(f"  pressed: {name}")
         match = CARD.match(name)
         check(match and match.group(4), f"card {p} reads {name!r} once pressed")
@@ -455,9 +467,9 @@ def check_result(view):
     result = "1P WIN" if one > two else "2P WIN" if two > one else "DRAW"
     check(view.banner == result, f"banner reads {view.banner!r} for {one} to {two}")
     markers = {
-        "1P WIN": ["1Pの勝ち", ""],
-        "2P WIN": ["", "2Pの勝ち"],
-        "DRAW": ["1P 引き分け", "2P 引き分け"],
+        "1P WIN": ["1P wins", ""],
+        "2P WIN": ["", "2P wins"],
+        "DRAW": ["1P draw", "2P draw"],
     }[result]
     check(view.markers == markers, f"markers read {view.markers} with {result}")
     check(all(c.taken and not c.enabled for c in view.cards), "a card is left at the end")
@@ -480,20 +492,20 @@ def main():
     check_result(view)
     check(table.misses_read > 0, "no miss was read while it was on show")
     table.press_locked(0)
-    for told in ("1Pの番", "2Pの番", view.banner, *view.markers,
-                 *(f"{p + 1}P {n}点" for p, n in enumerate(view.scores))):
+    for told in ("1P to play", "2P to play", view.banner, *view.markers,
+                 *(f"{p + 1}P score {n}" for p, n in enumerate(view.scores))):
         check(not told or table.named(told), f"no name-change event told {told!r}")
-    result = {"1P WIN": "1Pの勝ち", "2P WIN": "2Pの勝ち", "DRAW": "引き分け"}[view.banner]
+    result = {"1P WIN": "1P wins", "2P WIN": "2P wins", "DRAW": "draw"}[view.banner]
     check(any(told.rstrip("\u3000").endswith(result) for told in table.news_told),
           f"no notification told {result}")
     print(f"2P game: {view.banner} {view.scores[0]} to {view.scores[1]}, markers {view.markers}; "
           f"{tries[0]} tries of 1P, {tries[1]} of 2P, {misses} misses")
 
-    hard = table.menu_item("CP（HARD)")
+    hard = table.menu_item("computer hard")
     press(hard)
     pump(0.2)
     check(hard.getState().contains(pyatspi.STATE_CHECKED), "CP（HARD) is not marked")
-    press(table.menu_item("スタート"))
+    press(table.menu_item("Start"))
     table.seen = {}  # a new deal: the player forgets
     view = table.wait_view("the new game", lambda v: not v.banner and not v.up(), table.settled)
     table.turned = set()  # what the old game showed has been told; from here on, only the new
@@ -506,9 +518,9 @@ def main():
     wait("the notifications to forget the cards turned back", table.forgotten)
     check(len(turned) >= 2, f"the computer turned {turned}")
     for p in turned:
-        name = f"カード {p + 1} {p // COLUMNS + 1}行 {p % COLUMNS + 1}列 {deal[p] + 1}"
+        name = f"card {p + 1} row {p // COLUMNS + 1} column {p % COLUMNS + 1} shows {deal[p] + 1}"
         check(table.named(name, new_game), f"the computer's card {p} turned with no event")
-        news = f"2P カード {p + 1} は {deal[p] + 1}"
+        news = f"2P card {p + 1} shows {deal[p] + 1}"
         check(any(news in told for told in table.news_told),
               f"no notification told the computer's card {p} ({news})")
     print(f"computer at HARD turned cards {turned}, read as {[deal[p] + 1 for p in turned]}")
@@ -517,7 +529,7 @@ def main():
     check(0 in enabled and 1 in enabled, "no lock or unlock was told")
     check(not table.leaks, "; ".join(table.leaks))
     print(f"{len(table.events)} accessibility events, none telling what a player cannot see")
-    press(table.menu_item("終了"))
+    press(table.menu_item("Quit"))
     return 0
 
 

@@ -6,6 +6,7 @@
 
 #include "case_name.h"
 #include "fake_table.h"
+#include "game/table_snapshot.h"
 
 namespace trinero {
 namespace {
@@ -140,6 +141,12 @@ TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
   EXPECT_EQ(f.game.deals(), 0);
   EXPECT_EQ(f.table.points0, "10");
   EXPECT_EQ(f.table.marker1, Marker::Turn);
+  // As a player sees it, no game lies there yet, and no card takes a click.
+  const TableSnapshot undealt = snapshotOf(f.game.state(), f.game.deals());
+  EXPECT_FALSE(undealt.dealt);
+  for (std::int32_t p = 0; p < kCards; ++p) {
+    EXPECT_TRUE(undealt.cards[p].locked && !f.table.enabled[p]) << "card " << p;
+  }
   // "スタート" still deals a playable game.
   f.game.NewGame();
   EXPECT_EQ(f.game.deals(), 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_table.h"
+#include "game/table_snapshot.h"
 
 namespace trinero {
 namespace {
@@ -92,6 +93,25 @@ class Model {
       ASSERT_TRUE(s.turn == 0 || s.mode == 0);
     }
     ASSERT_FALSE(f.table.back.due && f.table.cp.due);
+    checkSnapshot();
+  }
+
+  // What a screen reader is told comes from the record alone: it must show what
+  // the table operations left on the window.
+  void checkSnapshot() const {
+    const TableSnapshot table = snapshotOf(f.game.state(), f.game.deals());
+    ASSERT_TRUE(table.dealt);
+    for (std::int32_t p = 0; p < kCards; ++p) {
+      const CardView& card = table.cards[p];
+      ASSERT_EQ(card.faceUp, f.table.face_up[p]) << "card " << p;
+      ASSERT_EQ(card.locked, !f.table.enabled[p]) << "card " << p;
+      ASSERT_EQ(card.number, card.faceUp ? f.table.faces[p] + 1 : 0) << "card " << p;
+    }
+    ASSERT_EQ(std::to_string(table.points[0]), f.table.points0);
+    ASSERT_EQ(std::to_string(table.points[1]), f.table.points1);
+    ASSERT_EQ(table.markers[0], f.table.marker0);
+    ASSERT_EQ(table.markers[1], f.table.marker1);
+    ASSERT_EQ(table.banner, f.table.banner_shown);
   }
 
   TableFixture f;

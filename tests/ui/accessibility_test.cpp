@@ -7,16 +7,20 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include "ui/table_words.h"
 #include "window_fixture.h"
+#include "words_in.h"
 
 using trinero::TForm1;
 using trinero::testing::cardsOf;
 using trinero::testing::child;
 using trinero::testing::kKnownDeal;
 using trinero::testing::WindowInFolder;
+using trinero::testing::WordsIn;
 
 namespace {
 
@@ -32,6 +36,12 @@ QAccessibleInterface* card(TForm1& form, int p) {
 
 QString nameOf(TForm1& form, const QString& control) {
   return iface(form, control)->text(QAccessible::Name);
+}
+
+// A name as a screen reader's speech parts its words: a card's zero-width spaces as
+// plain ones.
+QString spokenName(TForm1& form, const QString& control) {
+  return nameOf(form, control).replace(QChar(0x200B), u' ');
 }
 
 // A press through the card's accessible action, as a screen reader sends it.
@@ -72,6 +82,9 @@ class AccessibilityTest : public QObject {
   void newsInAPlayersWords_data();
   void newsInAPlayersWords();
   void focusedAreaTellsTheGame();
+  void beforeTheFirstDealNoGameIsTold();
+  void windowAndMenusNamedInTheReadersLanguage_data();
+  void windowAndMenusNamedInTheReadersLanguage();
 };
 
 void AccessibilityTest::tableInReadingOrder() {
@@ -118,22 +131,26 @@ void AccessibilityTest::cardNamesFollowTheTable_data() {
   QTest::addColumn<int>("card");
   QTest::addColumn<QString>("name");
   QTest::addColumn<bool>("enabled");
-  QTest::newRow("face down") << QList<int>{} << false << 0 << "カード 1 1行 1列 裏向き" << true;
-  QTest::newRow("last card") << QList<int>{} << false << 19 << "カード 20 4行 5列 裏向き" << true;
-  QTest::newRow("turned up") << QList<int>{7} << false << 7 << "カード 8 2行 3列 7" << false;
+  QTest::newRow("face down") << QList<int>{} << false << 0 << "card 1 row 1 column 1 face down"
+                             << true;
+  QTest::newRow("last card") << QList<int>{} << false << 19 << "card 20 row 4 column 5 face down"
+                             << true;
+  QTest::newRow("turned up") << QList<int>{7} << false << 7 << "card 8 row 2 column 3 shows 7"
+                             << false;
   QTest::newRow("others stay pressable")
-      << QList<int>{7} << false << 8 << "カード 9 2行 4列 裏向き" << true;
-  QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "カード 10 2行 5列 7 取得済み"
+      << QList<int>{7} << false << 8 << "card 9 row 2 column 4 face down" << true;
+  QTest::newRow("taken") << QList<int>{7, 9} << false << 9 << "card 10 row 2 column 5 shows 7 taken"
                          << false;
   QTest::newRow("taken, first of the pair")
-      << QList<int>{7, 9} << false << 7 << "カード 8 2行 3列 7 取得済み" << false;
-  QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "カード 2 1行 2列 4" << false;
+      << QList<int>{7, 9} << false << 7 << "card 8 row 2 column 3 shows 7 taken" << false;
+  QTest::newRow("miss on show") << QList<int>{0, 1} << false << 1 << "card 2 row 1 column 2 shows 4"
+                                << false;
   QTest::newRow("table locked during a miss")
-      << QList<int>{0, 1} << false << 2 << "カード 3 1行 3列 裏向き" << false;
+      << QList<int>{0, 1} << false << 2 << "card 3 row 1 column 3 face down" << false;
   QTest::newRow("miss turned back")
-      << QList<int>{0, 1} << true << 0 << "カード 1 1行 1列 裏向き" << true;
+      << QList<int>{0, 1} << true << 0 << "card 1 row 1 column 1 face down" << true;
   QTest::newRow("taken stays after a miss")
-      << QList<int>{7, 9, 0, 1} << true << 7 << "カード 8 2行 3列 7 取得済み" << false;
+      << QList<int>{7, 9, 0, 1} << true << 7 << "card 8 row 2 column 3 shows 7 taken" << false;
 }
 
 void AccessibilityTest::cardNamesFollowTheTable() {
@@ -148,7 +165,7 @@ void AccessibilityTest::cardNamesFollowTheTable() {
   if (turnBack) form.Tmr_backTimer();
   QAccessibleInterface* control = ::card(form, card);
   QCOMPARE(control->role(), QAccessible::Button);
-  QCOMPARE(control->text(QAccessible::Name), name);
+  QCOMPARE(spokenName(form, QStringLiteral("Pnl_card_%1").arg(card)), name);
   QCOMPARE(control->text(QAccessible::Description), QString());
   QCOMPARE(control->state().disabled, !enabled);
   QVERIFY(!control->state().focusable);
@@ -168,7 +185,7 @@ void AccessibilityTest::pressIsAClickAndALockedCardIgnoresIt() {
   QCOMPARE(form.game().state().up_count, 2);
   press(form, 2);
   QCOMPARE(form.game().state().up_count, 2);
-  QCOMPARE(nameOf(form, "Pnl_card_2"), QStringLiteral("カード 3 1行 3列 裏向き"));
+  QCOMPARE(spokenName(form, "Pnl_card_2"), QStringLiteral("card 3 row 1 column 3 face down"));
   // An action of another name does nothing either.
   form.Tmr_backTimer();
   card(form, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -212,20 +229,20 @@ void AccessibilityTest::pointsMarkersAndResult_data() {
   QTest::addColumn<QString>("marker1P");
   QTest::addColumn<QString>("marker2P");
   QTest::addColumn<QString>("banner");
-  QTest::newRow("1P wins") << 10 << "1P 10点"
-                           << "2P 0点"
-                           << "1Pの勝ち"
+  QTest::newRow("1P wins") << 10 << "1P score 10"
+                           << "2P score 0"
+                           << "1P wins"
                            << ""
                            << "1P WIN";
-  QTest::newRow("2P wins") << 3 << "1P 3点"
-                           << "2P 7点"
+  QTest::newRow("2P wins") << 3 << "1P score 3"
+                           << "2P score 7"
                            << ""
-                           << "2Pの勝ち"
+                           << "2P wins"
                            << "2P WIN";
-  QTest::newRow("draw") << 5 << "1P 5点"
-                        << "2P 5点"
-                        << "1P 引き分け"
-                        << "2P 引き分け"
+  QTest::newRow("draw") << 5 << "1P score 5"
+                        << "2P score 5"
+                        << "1P draw"
+                        << "2P draw"
                         << "DRAW";
 }
 
@@ -235,8 +252,8 @@ void AccessibilityTest::pointsMarkersAndResult() {
   TForm1& form = w.open();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(nameOf(form, "Panel1"), QStringLiteral("1P 0点"));
-  QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1Pの番"));
+  QCOMPARE(nameOf(form, "Panel1"), QStringLiteral("1P score 0"));
+  QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1P to play"));
   QCOMPARE(nameOf(form, "Lbl_turn_1"), QString());
 
   playGame(form, pairsOf1P);
@@ -279,7 +296,7 @@ void AccessibilityTest::hiddenBannerSaysNothingAndCoversNothing() {
   QVERIFY(!banner->state().invisible);
   QCOMPARE(client->childAt(middle.x(), middle.y()), card(form, 7));
   for (int p = 0; p < 20; ++p) {
-    QVERIFY(card(form, p)->text(QAccessible::Name).endsWith(QStringLiteral("裏向き")));
+    QVERIFY(spokenName(form, QStringLiteral("Pnl_card_%1").arg(p)).endsWith(u"face down"));
   }
 }
 
@@ -293,20 +310,20 @@ void AccessibilityTest::newsInAPlayersWords_data() {
   QTest::addColumn<QString>("news");
   QList<int> nineOf1P;
   for (int k = 0; k < 9; ++k) nineOf1P << cardsOf(k);
-  QTest::newRow("first card") << QList<int>{} << 7 << "1P カード 8 は 7";
-  QTest::newRow("pair") << QList<int>{7} << 9 << "1P カード 10 は 7 ペア 1P 1点";
-  QTest::newRow("second card of a miss") << QList<int>{0} << 1 << "1P カード 2 は 4";
-  QTest::newRow("miss turned back") << QList<int>{0, 1} << kTurnBack << "裏向き 2Pの番";
-  QTest::newRow("2P's card") << QList<int>{0, 1, kTurnBack} << 5 << "2P カード 6 は 6";
+  QTest::newRow("first card") << QList<int>{} << 7 << "1P card 8 shows 7";
+  QTest::newRow("pair") << QList<int>{7} << 9 << "1P card 10 shows 7 pair 1P score 1";
+  QTest::newRow("second card of a miss") << QList<int>{0} << 1 << "1P card 2 shows 4";
+  QTest::newRow("miss turned back") << QList<int>{0, 1} << kTurnBack << "face down 2P to play";
+  QTest::newRow("2P's card") << QList<int>{0, 1, kTurnBack} << 5 << "2P card 6 shows 6";
   QTest::newRow("2P's miss turned back")
-      << QList<int>{0, 1, kTurnBack, 0, 1} << kTurnBack << "裏向き 1Pの番";
+      << QList<int>{0, 1, kTurnBack, 0, 1} << kTurnBack << "face down 1P to play";
   QTest::newRow("last pair") << (nineOf1P << cardsOf(9)[0]) << cardsOf(9)[1]
-                             << "1P カード 5 は 10 ペア 1P 10点 1Pの勝ち";
+                             << "1P card 5 shows 10 pair 1P score 10 1P wins";
   QTest::newRow("turn-back after the last pair") << (nineOf1P << cardsOf(9)) << kTurnBack << "";
-  QTest::newRow("new game") << QList<int>{7, 9, 0} << kStart << "新しいゲーム 1Pの番";
-  QTest::newRow("new game on a fresh deal") << QList<int>{} << kStart << "新しいゲーム 1Pの番";
+  QTest::newRow("new game") << QList<int>{7, 9, 0} << kStart << "new game 1P to play";
+  QTest::newRow("new game on a fresh deal") << QList<int>{} << kStart << "new game 1P to play";
   QTest::newRow("new game while 2P's miss shows")
-      << QList<int>{0, 1, kTurnBack, 0, 1} << kStart << "新しいゲーム 1Pの番";
+      << QList<int>{0, 1, kTurnBack, 0, 1} << kStart << "new game 1P to play";
 }
 
 void AccessibilityTest::newsInAPlayersWords() {
@@ -332,7 +349,7 @@ void AccessibilityTest::newsInAPlayersWords() {
   QCOMPARE(told, news);
   // Nothing of a card that is face down after the step is told.
   for (int p = 0; p < 20; ++p) {
-    if (!now.cards[p].faceUp) QVERIFY(!told.contains(QStringLiteral("カード %1 ").arg(p + 1)));
+    if (!now.cards[p].faceUp) QVERIFY(!told.contains(QStringLiteral("card %1 ").arg(p + 1)));
   }
 }
 
@@ -345,14 +362,135 @@ void AccessibilityTest::focusedAreaTellsTheGame() {
   QCOMPARE(form.focusWidget(), area);
   QAccessibleInterface* told = QAccessible::queryAccessibleInterface(area);
   // Each ends in an ideographic space, after which a screen reader adds no full stop.
-  QCOMPARE(told->text(QAccessible::Name), QStringLiteral("トリネロ 神経衰弱\u3000"));
-  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("1Pの番 1P 0点 2P 0点\u3000"));
+  QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Trinero Concentration\u3000"));
+  QCOMPARE(told->text(QAccessible::Description),
+           QStringLiteral("1P to play 1P score 0 2P score 0\u3000"));
   playGame(form, 3);
-  QCOMPARE(told->text(QAccessible::Description), QStringLiteral("2Pの勝ち 1P 3点 2P 7点\u3000"));
+  QCOMPARE(told->text(QAccessible::Description),
+           QStringLiteral("2P wins 1P score 3 2P score 7\u3000"));
   // It takes no key of its own: nothing on the table changes for one.
   QTest::keyClick(area, Qt::Key_Space);
   QTest::keyClick(area, Qt::Key_Return);
   QCOMPARE(form.game().state().up_count, 0);
+}
+
+// A start-up that stopped at a missing file leaves the window as it was built: its
+// numbers, points and markers are no game's, and the table says so.
+void AccessibilityTest::beforeTheFirstDealNoGameIsTold() {
+  WindowInFolder w({}, false);
+  TForm1& form = w.open();
+  QCOMPARE(w.errors.size(), 1);
+  QCOMPARE(child<QLabel>(form, "Lbl_turn_1")->text(), QStringLiteral("●"));
+  QCOMPARE(spokenName(form, "Pnl_card_0"), QStringLiteral("card 1 row 1 column 1 not dealt"));
+  QCOMPARE(nameOf(form, "Panel1"), QStringLiteral("1P"));
+  QCOMPARE(nameOf(form, "Lbl_turn_0"), QString());
+  QCOMPARE(nameOf(form, "Lbl_turn_1"), QString());
+  QAccessibleInterface* area = iface(form, "ClientArea");
+  QCOMPARE(area->text(QAccessible::Description), QStringLiteral("no game dealt yet\u3000"));
+  for (int p = 0; p < 20; ++p) {
+    QVERIFY(card(form, p)->state().disabled);
+    QCOMPARE(card(form, p)->actionInterface()->actionNames(), QStringList{});
+  }
+  // スタート deals one.
+  form.Mmn_startClick();
+  QCOMPARE(spokenName(form, "Pnl_card_0"), QStringLiteral("card 1 row 1 column 1 face down"));
+  QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1P to play"));
+  QCOMPARE(area->text(QAccessible::Description),
+           QStringLiteral("1P to play 1P score 0 2P score 0\u3000"));
+}
+
+void AccessibilityTest::windowAndMenusNamedInTheReadersLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QStringList>("names");  // window, card 1, the menus' titles and items
+  QTest::newRow("en") << "en"
+                      << QStringList{"Trinero Concentration",
+                                     "card 1 row 1 column 1 face down",
+                                     "System",
+                                     "Start",
+                                     "Quit",
+                                     "Mode",
+                                     "two players",
+                                     "computer easy",
+                                     "computer normal",
+                                     "computer hard"};
+  QTest::newRow("ja") << "ja"
+                      << QStringList{"トリネロ しんけいすいじゃく",
+                                     "カード 1ばん 1ぎょう 1れつ うらむき",
+                                     "システム",
+                                     "スタート",
+                                     "しゅうりょう",
+                                     "モード",
+                                     "2ピー",
+                                     "シーピー イージー",
+                                     "シーピー ノーマル",
+                                     "シーピー ハード"};
+}
+
+// The window's own texts stay as they are in every language; a screen reader is
+// told what they are in its own.
+void AccessibilityTest::windowAndMenusNamedInTheReadersLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QStringList, names);
+  const WordsIn words(language);
+  QVERIFY(words.ok());
+  WindowInFolder w;
+  TForm1& form = w.open();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.windowTitle(), QStringLiteral("トリネロ！神経衰弱"));
+  QCOMPARE(QAccessible::queryAccessibleInterface(&form)->text(QAccessible::Name), names[0]);
+  QCOMPARE(spokenName(form, "Pnl_card_0"), names[1]);
+
+  // The menu bar's titles, and each menu's items, as a screen reader walks them.
+  QAccessibleInterface* bar = iface(form, "MainMenu1");
+  const QStringList captions{"システム", "スタート", "終了",        "モード",
+                             "２P",      "CP(EASY)", "CP（NORMAL)", "CP（HARD)"};
+  QStringList heard, shown;
+  for (int t = 0; t < bar->childCount(); ++t) {
+    QAccessibleInterface* title = bar->child(t);
+    QCOMPARE(title->role(), QAccessible::MenuItem);
+    QCOMPARE(title->parent(), bar);
+    QCOMPARE(bar->indexOfChild(title), t);
+    QVERIFY(title->state().hasPopup);
+    QCOMPARE(title->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::showMenuAction()});
+    heard << title->text(QAccessible::Name);
+    auto* action = qobject_cast<QAction*>(title->object());
+    shown << action->text();
+    QAccessibleInterface* menu = title->child(0);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QCOMPARE(menu->text(QAccessible::Name), heard.last());
+    for (int i = 0; i < menu->childCount(); ++i) {
+      QAccessibleInterface* item = menu->child(i);
+      QCOMPARE(item->role(), QAccessible::MenuItem);
+      QCOMPARE(item->parent(), menu);
+      QCOMPARE(menu->indexOfChild(item), i);
+      heard << item->text(QAccessible::Name);
+      shown << qobject_cast<QAction*>(item->object())->text();
+    }
+  }
+  QCOMPARE(heard, names.mid(2));
+  QCOMPARE(shown, captions);
+
+  // The mode items are marked as the menu shows them, and choosing one through its
+  // accessible action is choosing it from the menu.
+  QAccessibleInterface* twoPlayers =
+      QAccessible::queryAccessibleInterface(child<QAction>(form, "Mmn_2p"));
+  QAccessibleInterface* hard =
+      QAccessible::queryAccessibleInterface(child<QAction>(form, "Mmn_cp_3"));
+  QVERIFY(twoPlayers->state().checkable && twoPlayers->state().checked);
+  QVERIFY(hard->state().checkable && !hard->state().checked);
+  hard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(form.game().state().mode, 3);
+  QVERIFY(hard->state().checked && !twoPlayers->state().checked);
+  // During the computer's turn the モード title is greyed, for a screen reader too.
+  press(form, 0);
+  press(form, 1);
+  form.Tmr_backTimer();
+  QAccessibleInterface* modeTitle = bar->child(1);
+  QVERIFY(modeTitle->state().disabled);
+  modeTitle->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+  QVERIFY(!child<QMenu>(form, "Mmn_mode")->isVisible());
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "ui/announcer.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPointer>
 #include <QtTest>
 #include <algorithm>
@@ -43,8 +44,10 @@ class TableStandIn : public QWidget, public trinero::TableView {
   }
   TableSnapshot snapshot() const override { return table; }
   const trinero::TableControls& controls() const override { return controls_; }
+  void pressCard(int p) override { pressed << p; }
 
   TableSnapshot table;
+  QList<int> pressed;  // the cards a screen reader pressed
 
  private:
   trinero::TableControls controls_;
@@ -69,6 +72,7 @@ class LineStandIn : public trinero::ScreenReaderLine {
 // A fresh deal with 1P to move; `deals` counts it.
 TableSnapshot fresh(int deals) {
   TableSnapshot table;
+  table.dealt = true;
   table.deals = deals;
   table.markers = {Marker::Turn, Marker::None};
   for (CardView& card : table.cards) card.locked = false;
@@ -174,6 +178,7 @@ class AnnouncerTest : public QObject {
   void newDealForgetsEverythingTold();
   void withNoScreenReaderOnlyTheStatusIsKept();
   void aScreenReaderThatComesIsToldEveryName();
+  void aPressGoesToTheTable();
 };
 
 void AnnouncerTest::eachEventsNewsIsShownAtOnce() {
@@ -182,7 +187,7 @@ void AnnouncerTest::eachEventsNewsIsShownAtOnce() {
   QCOMPARE(s.shown(), QList<int>{});
   QCOMPARE(s.texts(), QStringList(kNotifications, QString()));
   s.event(turnedUp(fresh(1), 7, 7));
-  QCOMPARE(s.note(0)->text(), QStringLiteral("1P カード 8 は 7\u3000"));
+  QCOMPARE(s.note(0)->text(), QStringLiteral("1P card 8 shows 7\u3000"));
   QCOMPARE(s.note(0)->cardsTold(), QList<int>{7});
   QCOMPARE(s.about(s.note(0)), kShown);
   // An event that changes nothing a player would remark on tells nothing.
@@ -203,9 +208,9 @@ void AnnouncerTest::notificationsTakeTurns() {
     order << s.shown();
   }
   QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
-  QCOMPARE(s.note(0)->text(), QStringLiteral("1P カード 9 は 9\u3000"));
+  QCOMPARE(s.note(0)->text(), QStringLiteral("1P card 9 shows 9\u3000"));
   QCOMPARE(s.note(0)->cardsTold(), QList<int>{8});
-  QCOMPARE(s.note(1)->text(), QStringLiteral("1P カード 2 は 2\u3000"));
+  QCOMPARE(s.note(1)->text(), QStringLiteral("1P card 2 shows 2\u3000"));
 }
 
 void AnnouncerTest::newDealsNewsWaitsForTheTableToSettle() {
@@ -214,7 +219,7 @@ void AnnouncerTest::newDealsNewsWaitsForTheTableToSettle() {
   s.event(turnedUp(turnedUp(fresh(1), 3, 5), 4, 6));
   s.shown();
   s.event(fresh(2));
-  QCOMPARE(s.note(1)->text(), QStringLiteral("新しいゲーム 1Pの番\u3000"));
+  QCOMPARE(s.note(1)->text(), QStringLiteral("new game 1P to play\u3000"));
   QCOMPARE(s.shown(), QList<int>{});
   s.time.advance(TableAnnouncer::kSettle - 1ms);
   QCOMPARE(s.shown(), QList<int>{});
@@ -232,7 +237,7 @@ void AnnouncerTest::newsWaitingIsShownByTheNextEvent() {
   QCOMPARE(s.shown(), QList<int>{});
   s.event(turnedUp(fresh(2), 0, 10));
   QCOMPARE(s.shown(), (QList<int>{0, 1}));  // the new game's, then the card's
-  QCOMPARE(s.note(1)->text(), QStringLiteral("1P カード 1 は 10\u3000"));
+  QCOMPARE(s.note(1)->text(), QStringLiteral("1P card 1 shows 10\u3000"));
   s.time.advance(TableAnnouncer::kSettle);
   QCOMPARE(s.shown(), QList<int>{});  // shown once
 }
@@ -245,30 +250,30 @@ void AnnouncerTest::eachTurnedBackCardIsForgottenInItsOwnTime() {
   s.event(table);
   s.event(table = turnedUp(table, 0, 10));
   s.event(table = turnedUp(table, 1, 4));  // a miss
-  QVERIFY(s.tells(QStringLiteral("カード 1 は 10")));
+  QVERIFY(s.tells(QStringLiteral("card 1 shows 10")));
   s.event(table = turnedBack(table));
   s.time.advance(2500ms);
   s.event(table = turnedUp(table, 2, 9));  // 2P
   s.event(table = turnedUp(table, 3, 3));  // a miss
   s.event(table = turnedBack(table));
-  QVERIFY(s.tells(QStringLiteral("カード 1 は 10")));
+  QVERIFY(s.tells(QStringLiteral("card 1 shows 10")));
   s.time.advance(TableAnnouncer::kForget - 2500ms - 1ms);
-  QVERIFY(s.tells(QStringLiteral("カード 1 は 10")));
-  QVERIFY(s.tells(QStringLiteral("カード 2 は 4")));
+  QVERIFY(s.tells(QStringLiteral("card 1 shows 10")));
+  QVERIFY(s.tells(QStringLiteral("card 2 shows 4")));
   s.sent.clear();
   s.time.advance(1ms);  // 5 s after the first turn-back
-  QVERIFY(!s.tells(QStringLiteral("カード 1 は")));
-  QVERIFY(!s.tells(QStringLiteral("カード 2 は")));
+  QVERIFY(!s.tells(QStringLiteral("card 1 shows")));
+  QVERIFY(!s.tells(QStringLiteral("card 2 shows")));
   QCOMPARE(s.about(s.note(0)), kEmptied);
   QCOMPARE(s.about(s.note(1)), kEmptied);
-  QVERIFY(s.tells(QStringLiteral("カード 3 は 9")));
-  QVERIFY(s.tells(QStringLiteral("裏向き 2Pの番")));  // news of no number stays
+  QVERIFY(s.tells(QStringLiteral("card 3 shows 9")));
+  QVERIFY(s.tells(QStringLiteral("face down 2P to play")));  // news of no number stays
   s.time.advance(2500ms - 1ms);
-  QVERIFY(s.tells(QStringLiteral("カード 3 は 9")));
+  QVERIFY(s.tells(QStringLiteral("card 3 shows 9")));
   s.time.advance(1ms);
-  QVERIFY(!s.tells(QStringLiteral("カード 3 は")));
-  QVERIFY(!s.tells(QStringLiteral("カード 4 は")));
-  QVERIFY(s.tells(QStringLiteral("裏向き 1Pの番")));
+  QVERIFY(!s.tells(QStringLiteral("card 3 shows")));
+  QVERIFY(!s.tells(QStringLiteral("card 4 shows")));
+  QVERIFY(s.tells(QStringLiteral("face down 1P to play")));
 }
 
 // What the notifications told of a card turned back is not kept for long, also
@@ -281,9 +286,9 @@ void AnnouncerTest::forgettingGoesOnWithNoScreenReader() {
   s.event(table = turnedUp(table, 1, 4));
   s.listening = false;
   s.event(table = turnedBack(table));
-  QVERIFY(s.tells(QStringLiteral("カード 1 は 10")));
+  QVERIFY(s.tells(QStringLiteral("card 1 shows 10")));
   s.time.advance(TableAnnouncer::kForget);
-  QVERIFY(!s.tells(QStringLiteral("カード")));
+  QVERIFY(!s.tells(QStringLiteral("card")));
 }
 
 void AnnouncerTest::newDealForgetsEverythingTold() {
@@ -296,7 +301,7 @@ void AnnouncerTest::newDealForgetsEverythingTold() {
   s.sent.clear();
   s.event(fresh(2));
   for (int i : {0, 1, 2}) QCOMPARE(s.about(s.note(i)), kEmptied);
-  QCOMPARE(s.texts(), (QStringList{"", "", "", "新しいゲーム 1Pの番\u3000", "", "", "", ""}));
+  QCOMPARE(s.texts(), (QStringList{"", "", "", "new game 1P to play\u3000", "", "", "", ""}));
   s.sent.clear();
   // Nothing of the last game is due to be forgotten any more.
   s.time.advance(TableAnnouncer::kForget * 2);
@@ -315,14 +320,14 @@ void AnnouncerTest::withNoScreenReaderOnlyTheStatusIsKept() {
   QVERIFY(s.tableQuiet());
   // The focused area tells the game and how it stands, for a screen reader to come.
   QWidget* area = s.window.controls().area;
-  QCOMPARE(area->accessibleName(), QStringLiteral("トリネロ 神経衰弱\u3000"));
-  QCOMPARE(area->accessibleDescription(), QStringLiteral("1Pの番 1P 0点 2P 0点\u3000"));
+  QCOMPARE(area->accessibleName(), QStringLiteral("Trinero Concentration\u3000"));
+  QCOMPARE(area->accessibleDescription(), QStringLiteral("1P to play 1P score 0 2P score 0\u3000"));
   TableSnapshot won = fresh(2);
   won.points = {3, 7};
   won.markers = {Marker::None, Marker::Winner};
   won.banner = true;
   s.event(won);
-  QCOMPARE(area->accessibleDescription(), QStringLiteral("2Pの勝ち 1P 3点 2P 7点\u3000"));
+  QCOMPARE(area->accessibleDescription(), QStringLiteral("2P wins 1P score 3 2P score 7\u3000"));
 }
 
 void AnnouncerTest::aScreenReaderThatComesIsToldEveryName() {
@@ -340,6 +345,21 @@ void AnnouncerTest::aScreenReaderThatComesIsToldEveryName() {
   QCOMPARE(s.about(c.cards[7]), QList<QAccessible::Event>{QAccessible::NameChanged});
   QCOMPARE(s.about(c.cards[8]), QList<QAccessible::Event>{});
   QCOMPARE(s.about(c.markers[0]), QList<QAccessible::Event>{});
+}
+
+// A screen reader's press on a card reaches the table as a press of that card, and
+// only while the card takes clicks.
+void AnnouncerTest::aPressGoesToTheTable() {
+  Stand s;
+  s.event(turnedUp(fresh(1), 4, 6));
+  const trinero::TableControls& c = s.window.controls();
+  for (int p : {3, 4, 3}) {
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(c.cards[p]);
+    QAccessibleActionInterface* actions = card->actionInterface();
+    QVERIFY(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+  }
+  QCOMPARE(s.window.pressed, (QList<int>{3, 3}));
 }
 
 QTEST_MAIN(AnnouncerTest)

@@ -1,16 +1,21 @@
 // What a screen reader is told of the table, as a table of snapshots and the words
-// made from them, with no window: the names of the cards, points, markers and
-// banner, the status, and the news of each change. The same words read from the real
-// window: accessibility_test.cpp.
+// made from them in each language, with no window: the names of the cards, points,
+// markers and banner, the status, the news of each change, and the menus' names.
+// The same words read from the real window: accessibility_test.cpp; heard through a
+// voice: tests/e2e/voice_words.py.
 #include "ui/table_words.h"
 
 #include <QtTest>
 
+#include "ui/menu_words.h"
+#include "ui/reader_language.h"
+#include "words_in.h"
+
 using trinero::CardView;
 using trinero::Marker;
 using trinero::TableSnapshot;
+using trinero::testing::WordsIn;
 
-Q_DECLARE_METATYPE(trinero::CardView)
 Q_DECLARE_METATYPE(trinero::TableSnapshot)
 
 namespace {
@@ -19,6 +24,7 @@ namespace {
 class Table {
  public:
   Table() {
+    s_.dealt = true;
     s_.deals = 1;
     s_.markers = {Marker::Turn, Marker::None};
     for (CardView& card : s_.cards) card.locked = false;
@@ -66,12 +72,31 @@ class Table {
   TableSnapshot s_;
 };
 
+// The window as built, before its first deal.
+TableSnapshot undealt() {
+  return TableSnapshot{};
+}
+
+// Both languages' words for one case: English, then Japanese.
+struct Words {
+  QString en, ja;
+  const QString& in(const QString& language) const { return language == u"ja" ? ja : en; }
+};
+
+// A card's words as written in a row: its zero-width spaces as plain ones.
+QString spaced(QString name) {
+  return name.replace(QChar(0x200B), u' ');
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Words)
 
 class TableWordsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void everyLanguageIsBuiltIn();
   void cardName_data();
   void cardName();
   void pointsMarkersAndBanner_data();
@@ -80,150 +105,195 @@ class TableWordsTest : public QObject {
   void status();
   void describeChange_data();
   void describeChange();
+  void menuNames_data();
+  void menuNames();
   void spokenMessageEndsInAPause();
+  void language_data();
+  void language();
 };
 
+// Each language the tests speak is in the program, and only those.
+void TableWordsTest::everyLanguageIsBuiltIn() {
+  QCOMPARE(trinero::translatedLanguages(), QStringList{QStringLiteral("ja")});
+  for (const char* language : trinero::testing::kReaderLanguages) {
+    const WordsIn words(QString::fromLatin1(language));
+    QVERIFY2(words.ok(), language);
+  }
+}
+
 void TableWordsTest::cardName_data() {
+  QTest::addColumn<TableSnapshot>("table");
   QTest::addColumn<int>("card");
-  QTest::addColumn<CardView>("view");
-  QTest::addColumn<QString>("name");
+  QTest::addColumn<Words>("name");
   const TableSnapshot table = Table().up(7, 7).taken(9, 7).taken(4, 10);
-  QTest::newRow("face down") << 0 << table.cards[0] << "カード 1 1行 1列 裏向き";
-  QTest::newRow("last card") << 19 << table.cards[19] << "カード 20 4行 5列 裏向き";
-  QTest::newRow("turned up") << 7 << table.cards[7] << "カード 8 2行 3列 7";
-  QTest::newRow("taken") << 9 << table.cards[9] << "カード 10 2行 5列 7 取得済み";
-  QTest::newRow("ten, taken, end of a row")
-      << 4 << table.cards[4] << "カード 5 1行 5列 10 取得済み";
+  QTest::newRow("face down") << table << 0
+                             << Words{"card 1 row 1 column 1 face down",
+                                      "カード 1ばん 1ぎょう 1れつ うらむき"};
+  QTest::newRow("last card") << table << 19
+                             << Words{"card 20 row 4 column 5 face down",
+                                      "カード 20ばん 4ぎょう 5れつ うらむき"};
+  QTest::newRow("turned up") << table << 7
+                             << Words{"card 8 row 2 column 3 shows 7",
+                                      "カード 8ばん 2ぎょう 3れつ 7"};
+  QTest::newRow("taken") << table << 9
+                         << Words{"card 10 row 2 column 5 shows 7 taken",
+                                  "カード 10ばん 2ぎょう 5れつ 7 しゅとくずみ"};
+  QTest::newRow("ten, taken, end of a row") << table << 4
+                                            << Words{"card 5 row 1 column 5 shows 10 taken",
+                                                     "カード 5ばん 1ぎょう 5れつ 10 しゅとくずみ"};
   // A number the window holds for a card face down is never said.
-  CardView hidden;
-  hidden.number = 4;
-  QTest::newRow("face down with a number") << 1 << hidden << "カード 2 1行 2列 裏向き";
+  TableSnapshot hidden = Table();
+  hidden.cards[1].number = 4;
+  QTest::newRow("face down with a number")
+      << hidden << 1
+      << Words{"card 2 row 1 column 2 face down", "カード 2ばん 1ぎょう 2れつ うらむき"};
+  QTest::newRow("before the first deal")
+      << undealt() << 12
+      << Words{"card 13 row 3 column 3 not dealt", "カード 13ばん 3ぎょう 3れつ くばるまえ"};
 }
 
 void TableWordsTest::cardName() {
+  QFETCH(TableSnapshot, table);
   QFETCH(int, card);
-  QFETCH(CardView, view);
-  QFETCH(QString, name);
-  QCOMPARE(trinero::cardName(card, view), name);
+  QFETCH(Words, name);
+  for (const char* language : trinero::testing::kReaderLanguages) {
+    const WordsIn words(QString::fromLatin1(language));
+    const QString said = trinero::cardName(table, card);
+    QCOMPARE(spaced(said), name.in(QString::fromLatin1(language)));
+    // A screen reader's review takes a whole card as one word: no space in it.
+    QVERIFY2(std::none_of(said.begin(), said.end(), [](QChar c) { return c.isSpace(); }),
+             qPrintable(said));
+  }
 }
 
 void TableWordsTest::pointsMarkersAndBanner_data() {
   QTest::addColumn<TableSnapshot>("table");
-  QTest::addColumn<QString>("points1P");
-  QTest::addColumn<QString>("points2P");
-  QTest::addColumn<QString>("marker1P");
-  QTest::addColumn<QString>("marker2P");
-  QTest::addColumn<QString>("banner");
-  QTest::newRow("fresh deal") << TableSnapshot(Table()) << "1P 0点"
-                              << "2P 0点"
-                              << "1Pの番"
-                              << ""
-                              << "";
+  QTest::addColumn<Words>("points1P");
+  QTest::addColumn<Words>("points2P");
+  QTest::addColumn<Words>("marker1P");
+  QTest::addColumn<Words>("marker2P");
+  QTest::addColumn<Words>("banner");
+  const Words nothing;
+  QTest::newRow("fresh deal") << TableSnapshot(Table()) << Words{"1P score 0", "1ピー 0てん"}
+                              << Words{"2P score 0", "2ピー 0てん"}
+                              << Words{"1P to play", "1ピーのばん"} << nothing << nothing;
   QTest::newRow("2P to move") << TableSnapshot(
                                      Table().points(3, 1).markers(Marker::None, Marker::Turn))
-                              << "1P 3点"
-                              << "2P 1点"
-                              << ""
-                              << "2Pの番"
-                              << "";
+                              << Words{"1P score 3", "1ピー 3てん"}
+                              << Words{"2P score 1", "2ピー 1てん"} << nothing
+                              << Words{"2P to play", "2ピーのばん"} << nothing;
   QTest::newRow("1P wins")
       << TableSnapshot(Table().points(10, 0).markers(Marker::Winner, Marker::None).banner())
-      << "1P 10点"
-      << "2P 0点"
-      << "1Pの勝ち"
-      << ""
-      << "1P WIN";
+      << Words{"1P score 10", "1ピー 10てん"} << Words{"2P score 0", "2ピー 0てん"}
+      << Words{"1P wins", "1ピーのかち"} << nothing << Words{"1P WIN", "1ピー ウィン"};
   QTest::newRow("2P wins")
       << TableSnapshot(Table().points(3, 7).markers(Marker::None, Marker::Winner).banner())
-      << "1P 3点"
-      << "2P 7点"
-      << ""
-      << "2Pの勝ち"
-      << "2P WIN";
+      << Words{"1P score 3", "1ピー 3てん"} << Words{"2P score 7", "2ピー 7てん"} << nothing
+      << Words{"2P wins", "2ピーのかち"} << Words{"2P WIN", "2ピー ウィン"};
   QTest::newRow("draw")
       << TableSnapshot(Table().points(5, 5).markers(Marker::Winner, Marker::Winner).banner())
-      << "1P 5点"
-      << "2P 5点"
-      << "1P 引き分け"
-      << "2P 引き分け"
-      << "DRAW";
-  // The window as built, before any deal: both markers show, the banner does not.
-  QTest::newRow("as built") << TableSnapshot(Table().markers(Marker::Turn, Marker::Turn))
-                            << "1P 0点"
-                            << "2P 0点"
-                            << "1Pの番"
-                            << "2Pの番"
-                            << "";
+      << Words{"1P score 5", "1ピー 5てん"} << Words{"2P score 5", "2ピー 5てん"}
+      << Words{"1P draw", "1ピー ひきわけ"} << Words{"2P draw", "2ピー ひきわけ"}
+      << Words{"DRAW", "ドロー"};
+  // Before the first deal the markers and points show what the window was built
+  // with, which means nothing yet: the panels name their players.
+  QTest::newRow("before the first deal")
+      << undealt() << Words{"1P", "1ピー"} << Words{"2P", "2ピー"} << nothing << nothing << nothing;
 }
 
 void TableWordsTest::pointsMarkersAndBanner() {
   QFETCH(TableSnapshot, table);
-  QFETCH(QString, points1P);
-  QFETCH(QString, points2P);
-  QFETCH(QString, marker1P);
-  QFETCH(QString, marker2P);
-  QFETCH(QString, banner);
-  QCOMPARE(trinero::scoreName(table, 0), points1P);
-  QCOMPARE(trinero::scoreName(table, 1), points2P);
-  QCOMPARE(trinero::markerName(table, 0), marker1P);
-  QCOMPARE(trinero::markerName(table, 1), marker2P);
-  QCOMPARE(trinero::bannerName(table), banner);
+  QFETCH(Words, points1P);
+  QFETCH(Words, points2P);
+  QFETCH(Words, marker1P);
+  QFETCH(Words, marker2P);
+  QFETCH(Words, banner);
+  for (const char* l : trinero::testing::kReaderLanguages) {
+    const QString language = QString::fromLatin1(l);
+    const WordsIn words(language);
+    QCOMPARE(trinero::scoreName(table, 0), points1P.in(language));
+    QCOMPARE(trinero::scoreName(table, 1), points2P.in(language));
+    QCOMPARE(trinero::markerName(table, 0), marker1P.in(language));
+    QCOMPARE(trinero::markerName(table, 1), marker2P.in(language));
+    QCOMPARE(trinero::bannerName(table), banner.in(language));
+    // The same names in reading order, as the announcer and the controls tell them.
+    const auto names = trinero::controlNames(table);
+    QCOMPARE(spaced(names[7]), spaced(trinero::cardName(table, 7)));
+    QCOMPARE(names[trinero::scoreControl(1)], points2P.in(language));
+    QCOMPARE(names[trinero::markerControl(0)], marker1P.in(language));
+    QCOMPARE(names[trinero::kBannerControl], banner.in(language));
+  }
 }
 
 void TableWordsTest::status_data() {
   QTest::addColumn<TableSnapshot>("table");
-  QTest::addColumn<QString>("status");
-  QTest::newRow("fresh deal") << TableSnapshot(Table()) << "1Pの番 1P 0点 2P 0点";
+  QTest::addColumn<Words>("status");
+  QTest::newRow("fresh deal") << TableSnapshot(Table())
+                              << Words{"1P to play 1P score 0 2P score 0",
+                                       "1ピーのばん 1ピー 0てん 2ピー 0てん"};
   QTest::newRow("2P to move") << TableSnapshot(
                                      Table().points(2, 0).markers(Marker::None, Marker::Turn))
-                              << "2Pの番 1P 2点 2P 0点";
+                              << Words{"2P to play 1P score 2 2P score 0",
+                                       "2ピーのばん 1ピー 2てん 2ピー 0てん"};
   QTest::newRow("2P won")
       << TableSnapshot(Table().points(3, 7).markers(Marker::None, Marker::Winner).banner())
-      << "2Pの勝ち 1P 3点 2P 7点";
+      << Words{"2P wins 1P score 3 2P score 7", "2ピーのかち 1ピー 3てん 2ピー 7てん"};
   QTest::newRow("draw")
       << TableSnapshot(Table().points(5, 5).markers(Marker::Winner, Marker::Winner).banner())
-      << "引き分け 1P 5点 2P 5点";
-  QTest::newRow("the turn-back after the last pair gives 1P the move")
-      << TableSnapshot(Table().points(10, 0).markers(Marker::Winner, Marker::None).banner())
-      << "1Pの勝ち 1P 10点 2P 0点";
+      << Words{"draw 1P score 5 2P score 5", "ひきわけ 1ピー 5てん 2ピー 5てん"};
   QTest::newRow("no marker") << TableSnapshot(Table().markers(Marker::None, Marker::None))
-                             << "1P 0点 2P 0点";
+                             << Words{"1P score 0 2P score 0", "1ピー 0てん 2ピー 0てん"};
+  QTest::newRow("before the first deal")
+      << undealt() << Words{"no game dealt yet", "まだ ゲームが ありません"};
 }
 
 void TableWordsTest::status() {
   QFETCH(TableSnapshot, table);
-  QFETCH(QString, status);
-  QCOMPARE(trinero::tableStatus(table), status);
-  QCOMPARE(trinero::gameTitle(), QStringLiteral("トリネロ 神経衰弱"));
+  QFETCH(Words, status);
+  const Words title{"Trinero Concentration", "トリネロ しんけいすいじゃく"};
+  for (const char* l : trinero::testing::kReaderLanguages) {
+    const QString language = QString::fromLatin1(l);
+    const WordsIn words(language);
+    QCOMPARE(trinero::tableStatus(table), status.in(language));
+    QCOMPARE(trinero::gameTitle(), title.in(language));
+  }
 }
 
 void TableWordsTest::describeChange_data() {
   QTest::addColumn<TableSnapshot>("before");
   QTest::addColumn<TableSnapshot>("after");
-  QTest::addColumn<QString>("news");
+  QTest::addColumn<Words>("news");
   QTest::addColumn<QList<int>>("told");  // the cards whose numbers it tells
   const Table miss = Table().up(0, 10).up(1, 4);
   const Table twoPToMove = Table().markers(Marker::None, Marker::Turn);
   const Table nineOf1P = Table().points(9, 0);
+  const Words newGame{"new game 1P to play", "あたらしいゲーム 1ピーのばん"};
   QTest::newRow("first card") << TableSnapshot(Table()) << TableSnapshot(Table().up(7, 7))
-                              << "1P カード 8 は 7" << QList<int>{7};
+                              << Words{"1P card 8 shows 7", "1ピー カード 8ばん 7"}
+                              << QList<int>{7};
   QTest::newRow("pair") << TableSnapshot(Table().up(7, 7))
                         << TableSnapshot(Table().taken(7, 7).taken(9, 7).points(1, 0))
-                        << "1P カード 10 は 7 ペア 1P 1点" << QList<int>{9};
-  QTest::newRow("second card of a miss") << TableSnapshot(Table().up(0, 10)) << TableSnapshot(miss)
-                                         << "1P カード 2 は 4" << QList<int>{1};
+                        << Words{"1P card 10 shows 7 pair 1P score 1",
+                                 "1ピー カード 10ばん 7 ペア 1ピー 1てん"}
+                        << QList<int>{9};
+  QTest::newRow("second card of a miss")
+      << TableSnapshot(Table().up(0, 10)) << TableSnapshot(miss)
+      << Words{"1P card 2 shows 4", "1ピー カード 2ばん 4"} << QList<int>{1};
   QTest::newRow("miss turned back")
-      << TableSnapshot(miss) << TableSnapshot(twoPToMove) << "裏向き 2Pの番" << QList<int>{};
+      << TableSnapshot(miss) << TableSnapshot(twoPToMove)
+      << Words{"face down 2P to play", "うらむき 2ピーのばん"} << QList<int>{};
   QTest::newRow("2P's card") << TableSnapshot(twoPToMove)
-                             << TableSnapshot(Table(twoPToMove).up(5, 6)) << "2P カード 6 は 6"
-                             << QList<int>{5};
+                             << TableSnapshot(Table(twoPToMove).up(5, 6))
+                             << Words{"2P card 6 shows 6", "2ピー カード 6ばん 6"} << QList<int>{5};
   QTest::newRow("2P's miss turned back")
       << TableSnapshot(Table(twoPToMove).up(0, 10).up(1, 4)) << TableSnapshot(Table())
-      << "裏向き 1Pの番" << QList<int>{};
+      << Words{"face down 1P to play", "うらむき 1ピーのばん"} << QList<int>{};
   QTest::newRow("2P's pair") << TableSnapshot(Table(twoPToMove).points(1, 0).up(2, 9))
                              << TableSnapshot(
                                     Table(twoPToMove).points(1, 1).taken(2, 9).taken(12, 9))
-                             << "2P カード 13 は 9 ペア 2P 1点" << QList<int>{12};
+                             << Words{"2P card 13 shows 9 pair 2P score 1",
+                                      "2ピー カード 13ばん 9 ペア 2ピー 1てん"}
+                             << QList<int>{12};
   QTest::newRow("last pair") << TableSnapshot(Table(nineOf1P).up(4, 10))
                              << TableSnapshot(Table(nineOf1P)
                                                   .taken(4, 10)
@@ -231,7 +301,9 @@ void TableWordsTest::describeChange_data() {
                                                   .points(10, 0)
                                                   .markers(Marker::Winner, Marker::None)
                                                   .banner())
-                             << "1P カード 1 は 10 ペア 1P 10点 1Pの勝ち" << QList<int>{0};
+                             << Words{"1P card 1 shows 10 pair 1P score 10 1P wins",
+                                      "1ピー カード 1ばん 10 ペア 1ピー 10てん 1ピーのかち"}
+                             << QList<int>{0};
   QTest::newRow("last pair, a draw")
       << TableSnapshot(Table().points(5, 4).markers(Marker::None, Marker::Turn).up(3, 3))
       << TableSnapshot(Table()
@@ -240,53 +312,129 @@ void TableWordsTest::describeChange_data() {
                            .banner()
                            .taken(3, 3)
                            .taken(19, 3))
-      << "2P カード 20 は 3 ペア 2P 5点 引き分け" << QList<int>{19};
+      << Words{"2P card 20 shows 3 pair 2P score 5 draw",
+               "2ピー カード 20ばん 3 ペア 2ピー 5てん ひきわけ"}
+      << QList<int>{19};
   const Table won = Table().points(10, 0).markers(Marker::Winner, Marker::None).banner();
   QTest::newRow("turn-back after the last pair")
-      << TableSnapshot(won) << TableSnapshot(won) << "" << QList<int>{};
+      << TableSnapshot(won) << TableSnapshot(won) << Words{} << QList<int>{};
   QTest::newRow("new game") << TableSnapshot(Table().taken(7, 7).taken(9, 7).points(1, 0).up(0, 10))
-                            << TableSnapshot(Table().dealt()) << "新しいゲーム 1Pの番"
-                            << QList<int>{};
+                            << TableSnapshot(Table().dealt()) << newGame << QList<int>{};
   QTest::newRow("new game on a fresh deal")
-      << TableSnapshot(Table()) << TableSnapshot(Table().dealt()) << "新しいゲーム 1Pの番"
-      << QList<int>{};
+      << TableSnapshot(Table()) << TableSnapshot(Table().dealt()) << newGame << QList<int>{};
   QTest::newRow("new game while 2P's miss shows")
       << TableSnapshot(Table(twoPToMove).up(0, 10).up(1, 4)) << TableSnapshot(Table().dealt())
-      << "新しいゲーム 1Pの番" << QList<int>{};
+      << newGame << QList<int>{};
   // A deal in the same second lays out the same cards: still a game of its own.
   QTest::newRow("new game, a card up on both deals")
-      << TableSnapshot(Table().up(3, 3)) << TableSnapshot(Table().dealt().up(3, 3))
-      << "新しいゲーム 1Pの番" << QList<int>{};
+      << TableSnapshot(Table().up(3, 3)) << TableSnapshot(Table().dealt().up(3, 3)) << newGame
+      << QList<int>{};
   QTest::newRow("the first deal after a start-up that stopped")
-      << TableSnapshot(Table().markers(Marker::Turn, Marker::Turn))
-      << TableSnapshot(Table().dealt()) << "新しいゲーム 1Pの番" << QList<int>{};
+      << undealt() << TableSnapshot(Table()) << newGame << QList<int>{};
   QTest::newRow("a lock alone is no news")
-      << TableSnapshot(miss) << TableSnapshot(Table(miss).allLocked()) << "" << QList<int>{};
+      << TableSnapshot(miss) << TableSnapshot(Table(miss).allLocked()) << Words{} << QList<int>{};
   QTest::newRow("a card turned up with no marker")
       << TableSnapshot(Table().markers(Marker::None, Marker::None))
-      << TableSnapshot(Table().markers(Marker::None, Marker::None).up(2, 9)) << "カード 3 は 9"
-      << QList<int>{2};
+      << TableSnapshot(Table().markers(Marker::None, Marker::None).up(2, 9))
+      << Words{"card 3 shows 9", "カード 3ばん 9"} << QList<int>{2};
 }
 
 void TableWordsTest::describeChange() {
   QFETCH(TableSnapshot, before);
   QFETCH(TableSnapshot, after);
-  QFETCH(QString, news);
+  QFETCH(Words, news);
   QFETCH(QList<int>, told);
-  const QString said = trinero::describeChange(before, after);
-  QCOMPARE(said, news);
-  QCOMPARE(trinero::cardsTold(before, after), told);
-  // Nothing of a card that is face down after the change is told.
-  for (int p = 0; p < trinero::kCards; ++p) {
-    if (!after.cards[p].faceUp) QVERIFY(!said.contains(QStringLiteral("カード %1 ").arg(p + 1)));
+  for (const char* l : trinero::testing::kReaderLanguages) {
+    const QString language = QString::fromLatin1(l);
+    const WordsIn words(language);
+    const QString said = trinero::describeChange(before, after);
+    QCOMPARE(said, news.in(language));
+    QCOMPARE(trinero::cardsTold(before, after), told);
+    // Nothing of a card that is face down after the change is told.
+    for (int p = 0; p < trinero::kCards; ++p) {
+      if (after.cards[p].faceUp) continue;
+      const QString card = language == u"ja" ? QStringLiteral("カード %1ばん").arg(p + 1)
+                                             : QStringLiteral("card %1 ").arg(p + 1);
+      QVERIFY(!said.contains(card));
+    }
+  }
+}
+
+void TableWordsTest::menuNames_data() {
+  QTest::addColumn<QString>("objectName");
+  QTest::addColumn<Words>("name");
+  QTest::newRow("N1") << "N1" << Words{"System", "システム"};
+  QTest::newRow("Mmn_start") << "Mmn_start" << Words{"Start", "スタート"};
+  QTest::newRow("Mmn_end") << "Mmn_end" << Words{"Quit", "しゅうりょう"};
+  QTest::newRow("Mmn_mode") << "Mmn_mode" << Words{"Mode", "モード"};
+  QTest::newRow("Mmn_2p") << "Mmn_2p" << Words{"two players", "2ピー"};
+  QTest::newRow("Mmn_cp_1") << "Mmn_cp_1" << Words{"computer easy", "シーピー イージー"};
+  QTest::newRow("Mmn_cp_2") << "Mmn_cp_2" << Words{"computer normal", "シーピー ノーマル"};
+  QTest::newRow("Mmn_cp_3") << "Mmn_cp_3" << Words{"computer hard", "シーピー ハード"};
+  QTest::newRow("Pnl_card_3") << "Pnl_card_3" << Words{};
+}
+
+void TableWordsTest::menuNames() {
+  QFETCH(QString, objectName);
+  QFETCH(Words, name);
+  for (const char* l : trinero::testing::kReaderLanguages) {
+    const QString language = QString::fromLatin1(l);
+    const WordsIn words(language);
+    QCOMPARE(trinero::menuName(objectName), name.in(language));
   }
 }
 
 void TableWordsTest::spokenMessageEndsInAPause() {
-  QCOMPARE(trinero::spokenMessage(QStringLiteral("1Pの番 1P 0点 2P 0点")),
-           QStringLiteral("1Pの番 1P 0点 2P 0点\u3000"));
-  QCOMPARE(trinero::spokenMessage(QStringLiteral("裏向き 2Pの番")),
-           QStringLiteral("裏向き 2Pの番\u3000"));
+  QCOMPARE(trinero::spokenMessage(QStringLiteral("1P to play 1P score 0 2P score 0")),
+           QStringLiteral("1P to play 1P score 0 2P score 0\u3000"));
+  QCOMPARE(trinero::spokenMessage(QStringLiteral("うらむき 2ピーのばん")),
+           QStringLiteral("うらむき 2ピーのばん\u3000"));
+}
+
+// The language a player's locale variables ask for, as gettext reads them.
+void TableWordsTest::language_data() {
+  QTest::addColumn<QStringList>("variables");  // name=value
+  QTest::addColumn<QString>("language");
+  QTest::newRow("Japanese desktop") << QStringList{"LANG=ja_JP.UTF-8"} << "ja";
+  QTest::newRow("English desktop") << QStringList{"LANG=en_US.UTF-8"} << "en";
+  QTest::newRow("German desktop: no words of its own") << QStringList{"LANG=de_DE.UTF-8"} << "en";
+  QTest::newRow("nothing set") << QStringList{} << "en";
+  QTest::newRow("LC_ALL wins over LANG")
+      << QStringList{"LC_ALL=ja_JP.UTF-8", "LANG=en_US.UTF-8"} << "ja";
+  QTest::newRow("LC_MESSAGES wins over LANG")
+      << QStringList{"LC_MESSAGES=en_GB.UTF-8", "LANG=ja_JP.UTF-8"} << "en";
+  QTest::newRow("LC_ALL wins over LC_MESSAGES")
+      << QStringList{"LC_ALL=ja_JP.eucJP", "LC_MESSAGES=en_GB.UTF-8"} << "ja";
+  QTest::newRow("empty LC_ALL counts as unset")
+      << QStringList{"LC_ALL=", "LANG=ja_JP.UTF-8"} << "ja";
+  QTest::newRow("LANGUAGE first") << QStringList{"LANGUAGE=ja", "LANG=en_US.UTF-8"} << "ja";
+  QTest::newRow("LANGUAGE in order")
+      << QStringList{"LANGUAGE=fr:en:ja", "LANG=ja_JP.UTF-8"} << "en";
+  QTest::newRow("LANGUAGE, the first with words")
+      << QStringList{"LANGUAGE=fr_FR:ja_JP", "LANG=de_DE.UTF-8"} << "ja";
+  QTest::newRow("LANGUAGE stands in for the locale's language")
+      << QStringList{"LANGUAGE=fr", "LANG=ja_JP.UTF-8"} << "en";
+  QTest::newRow("LANGUAGE passed over in the C locale")
+      << QStringList{"LANGUAGE=ja", "LANG=C"} << "en";
+  QTest::newRow("LANGUAGE passed over in C.UTF-8")
+      << QStringList{"LANGUAGE=ja", "LC_ALL=C.UTF-8"} << "en";
+  QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX", "LANG=ja_JP.UTF-8"} << "en";
+  QTest::newRow("a modifier") << QStringList{"LANG=ja_JP.UTF-8@cjknarrow"} << "ja";
+}
+
+void TableWordsTest::language() {
+  QFETCH(QStringList, variables);
+  QFETCH(QString, language);
+  const auto variable = [&](const char* name) {
+    const QString prefix = QString::fromLatin1(name) + u'=';
+    for (const QString& set : variables) {
+      if (set.startsWith(prefix)) return set.mid(prefix.size());
+    }
+    return QString();
+  };
+  QCOMPARE(
+      trinero::readerLanguage(trinero::wantedLanguages(variable), trinero::translatedLanguages()),
+      language);
 }
 
 QTEST_GUILESS_MAIN(TableWordsTest)
