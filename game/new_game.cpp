@@ -15,6 +15,9 @@ void GameTable::InitGame() {
 
 void GameTable::NewGame() {
   const AfterEvent check(*this);
+  // The new game counts from its first table operation: what the table shows while
+  // it is cleared and dealt is this game's, not the last one's.
+  ++deals_;
   // A new game starts clean: a turn-back or a computer try left over from the
   // old game must not reach into the new one.
   table_.SetBackTimer(false);
@@ -39,7 +42,6 @@ void GameTable::NewGame() {
 }
 
 void GameTable::DealCards() {
-  ++deals_;
   SeedRandom();
   std::array<std::int32_t, kPictures> dealt{};
   for (std::int32_t p = 0; p < kCards; ++p) {

@@ -28,8 +28,7 @@ std::array<Marker, kPlayers> markersOf(const GameState& s) {
 TableSnapshot snapshotOf(const GameState& s, std::int32_t deals) {
   TableSnapshot table;
   table.deals = deals;
-  table.dealt = deals > 0;
-  if (!table.dealt) return table;  // every card locked, nothing else shows a game
+  if (!table.dealt()) return table;  // every card locked, nothing else shows a game
 
   std::array<bool, kCards> inTry{};
   for (std::int32_t i = 0; i < s.up_count; ++i) inTry[s.up_card[i]] = true;

@@ -18,15 +18,16 @@ struct CardView {
 };
 
 struct TableSnapshot {
-  // No game has been dealt since start-up: the window shows the controls as they
-  // were built (a start-up that stopped early leaves them so), which mean nothing
-  // yet. Every card is locked, no marker means anything and the banner is hidden.
-  bool dealt = false;
   std::array<CardView, kCards> cards{};
   std::array<int, kPlayers> points{};
   std::array<Marker, kPlayers> markers{};
   bool banner = false;  // the result shows
   int deals = 0;        // deals since start-up: a new one is a new game
+
+  // Until the first deal the window shows the controls as they were built (a
+  // start-up that stopped early leaves them so), which mean nothing yet: every card
+  // is locked, no marker means anything and the banner is hidden.
+  bool dealt() const { return deals > 0; }
 };
 
 // What the table operations have left on the window, worked out from the record:

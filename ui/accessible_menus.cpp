@@ -46,7 +46,7 @@ class MenuEntry : public QAccessibleInterface, public QAccessibleActionInterface
   QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
 
   QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(owner_);
+    return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr;
   }
   // A menu title holds its menu.
   int childCount() const override { return submenu() ? 1 : 0; }
@@ -69,6 +69,7 @@ class MenuEntry : public QAccessibleInterface, public QAccessibleActionInterface
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
+    if (!isValid()) return {};
     QRect place;
     if (auto* bar = qobject_cast<QMenuBar*>(owner_)) place = bar->actionGeometry(action_);
     if (auto* menu = qobject_cast<QMenu*>(owner_)) place = menu->actionGeometry(action_);
@@ -77,6 +78,10 @@ class MenuEntry : public QAccessibleInterface, public QAccessibleActionInterface
   QAccessible::Role role() const override { return QAccessible::MenuItem; }
   QAccessible::State state() const override {
     QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
     s.invisible = !owner_->isVisible() || !action_->isVisible();
     QAction* active = nullptr;
     if (auto* bar = qobject_cast<QMenuBar*>(owner_)) active = bar->activeAction();

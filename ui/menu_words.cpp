@@ -5,7 +5,6 @@
 #include "ui/menu_words.h"
 
 #include <QCoreApplication>
-#include <iterator>
 
 namespace trinero {
 
@@ -39,6 +38,12 @@ QString menuName(const QString& objectName) {
     if (objectName == QLatin1String(named.objectName)) return MenuWords::tr(named.words);
   }
   return {};
+}
+
+QStringList namedMenuEntries() {
+  QStringList names;
+  for (const Named& named : kNames) names << QString::fromLatin1(named.objectName);
+  return names;
 }
 
 }  // namespace trinero

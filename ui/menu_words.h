@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace trinero {
 
 // The name of the menu or menu item with this object name ("N1", "Mmn_start",
 // "Mmn_cp_2", ...); empty for anything else.
 QString menuName(const QString& objectName);
+// The object names of every menu and menu item that has a name of its own.
+QStringList namedMenuEntries();
 
 }  // namespace trinero

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTranslator>
 
 namespace trinero {
@@ -13,25 +14,35 @@ namespace {
 constexpr const char* kFolder = ":/i18n";
 constexpr const char* kPrefix = "trinero_";  // then the language, ".qm"
 
-// "ja_JP.UTF-8@mod" to "ja".
+// "ja_JP.UTF-8@mod" (or the desktop's "ja-JP") to "ja".
 QString languageOf(const QString& locale) {
-  QString language = locale.section(u'@', 0, 0).section(u'.', 0, 0).section(u'_', 0, 0);
+  const QString language =
+      locale.section(u'@', 0, 0).section(u'.', 0, 0).section(u'_', 0, 0).section(u'-', 0, 0);
   return language.toLower();
 }
 
+// The C locale asks for no translation, and LANGUAGE counts for nothing beside it;
+// C.UTF-8 is a locale like any other.
 bool isPlainC(const QString& locale) {
-  return locale == u"C" || locale == u"POSIX" || locale.startsWith(u"C.");
+  return locale == u"C" || locale == u"POSIX";
 }
 
 }  // namespace
 
-QStringList wantedLanguages(const std::function<QString(const char* name)>& variable) {
+QStringList wantedLanguages(const std::function<QString(const char* name)>& variable,
+                            const QStringList& desktop) {
   QString locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     locale = variable(name);
     if (!locale.isEmpty()) break;
   }
-  if (locale.isEmpty() || isPlainC(locale)) return {QString::fromLatin1(kSourceLanguage)};
+  if (locale.isEmpty()) {
+    // No locale variable at all, as on Windows and macOS: the desktop's languages.
+    QStringList wanted;
+    for (const QString& language : desktop) wanted << languageOf(language);
+    return wanted;
+  }
+  if (isPlainC(locale)) return {QString::fromLatin1(kSourceLanguage)};
   // A LANGUAGE list stands in for the locale's own language, which then counts for
   // nothing: a list of languages the game has no words in asks for the source.
   QStringList wanted;
@@ -61,7 +72,8 @@ QStringList translatedLanguages() {
 
 QString installReaderLanguage() {
   const QString language =
-      readerLanguage(wantedLanguages([](const char* name) { return qEnvironmentVariable(name); }),
+      readerLanguage(wantedLanguages([](const char* name) { return qEnvironmentVariable(name); },
+                                     QLocale::system().uiLanguages()),
                      translatedLanguages());
   if (language == QLatin1String(kSourceLanguage)) return language;
   // The application owns it, and it lasts as long as the words are asked for.

@@ -17,8 +17,11 @@ inline constexpr const char* kSourceLanguage = "en";
 // The languages the player asks for, most wanted first, read as GNU gettext reads
 // them: the locale of messages is LC_ALL, else LC_MESSAGES, else LANG; a LANGUAGE
 // list, parted by colons, takes the place of its language unless that locale is C
-// or POSIX, which asks for the source language alone. "ja_JP.UTF-8" asks for "ja".
-QStringList wantedLanguages(const std::function<QString(const char* name)>& variable);
+// or POSIX, which asks for the source language alone. "ja_JP.UTF-8" asks for "ja",
+// whether or not the system has that locale: the words are the game's own. With no
+// locale variable set, as on Windows and macOS, the `desktop`'s languages count.
+QStringList wantedLanguages(const std::function<QString(const char* name)>& variable,
+                            const QStringList& desktop);
 // The first language of `wanted` that is the source language or one of `have`.
 QString readerLanguage(const QStringList& wanted, const QStringList& have);
 

@@ -16,8 +16,9 @@ class TableWords {
 
 namespace {
 
-// Parts the words of a card without a space: speech pauses and braille leaves a
-// cell there, while a screen reader's review takes the card as one word.
+// Parts the words of a card without a space: speech parts the words there, while a
+// screen reader's review takes the card as one word. (Braille tables differ: some
+// leave a cell there, some run the words together.)
 constexpr char16_t kUnspacedBreak = u'\u200B';
 
 QString oneReviewWord(QString words) {
@@ -70,10 +71,10 @@ QString cardName(const TableSnapshot& table, int p) {
   const CardView& card = table.cards[p];
   const int row = p / kColumns + 1;
   const int column = p % kColumns + 1;
-  if (!table.dealt || !card.faceUp) {
+  if (!table.dealt() || !card.faceUp) {
     const char* const words =
-        table.dealt ? QT_TRANSLATE_NOOP("TableWords", "card %1 row %2 column %3 face down")
-                    : QT_TRANSLATE_NOOP("TableWords", "card %1 row %2 column %3 not dealt");
+        table.dealt() ? QT_TRANSLATE_NOOP("TableWords", "card %1 row %2 column %3 face down")
+                      : QT_TRANSLATE_NOOP("TableWords", "card %1 row %2 column %3 not dealt");
     return oneReviewWord(TableWords::tr(words).arg(p + 1).arg(row).arg(column));
   }
   const char* const words =
@@ -84,7 +85,7 @@ QString cardName(const TableSnapshot& table, int p) {
 
 QString scoreName(const TableSnapshot& table, int player) {
   // Before the first deal the panel's figure means nothing: it names its player.
-  if (!table.dealt) return side(player);
+  if (!table.dealt()) return side(player);
   return score(player, table.points[player]);
 }
 
@@ -123,7 +124,7 @@ QString gameTitle() {
 }
 
 QString tableStatus(const TableSnapshot& table) {
-  if (!table.dealt) return TableWords::tr("no game dealt yet");
+  if (!table.dealt()) return TableWords::tr("no game dealt yet");
   QStringList words;
   const int player = toMove(table);
   if (player >= 0) words << toPlay(player);

@@ -27,8 +27,8 @@ inline constexpr int kBannerControl = kCards + 2 * kPlayers;
 // A card tells its place, then whether it is face down or the number it shows, and
 // whether its pair is taken: "card 8 row 2 column 3 face down", "card 8 row 2
 // column 3 shows 7 taken". Its words are parted by zero-width spaces, which speech
-// and braille part words at, so that a screen reader's review moves over a whole
-// card in one step.
+// parts words at, so that a screen reader's review moves over a whole card in one
+// step.
 QString cardName(const TableSnapshot& table, int p);
 // A score panel: "1P score 3".
 QString scoreName(const TableSnapshot& table, int player);

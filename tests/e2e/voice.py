@@ -11,10 +11,6 @@ import subprocess
 
 import tools
 
-# The voices the game's words are heard in, by the language speech-dispatcher is
-# asked for.
-VOICES = {"en": "en", "ja": "ja"}
-
 # espeak-ng's word for a character it cannot say, after the name of its script:
 # "letter" as each voice says it ("l'et@" in Japanese, "l,Et3" in English).
 LETTER = re.compile(r"l['ˌ,]?[eE]t[@3]")
@@ -29,9 +25,10 @@ def need():
 
 
 def phonemes(text, language):
-    """The phonemes espeak-ng speaks `text` with, in the voice of `language`."""
+    """The phonemes espeak-ng speaks `text` with, in its voice of `language` (the code
+    speech-dispatcher is asked for: "en", "ja")."""
     if (text, language) not in _heard:
-        said = subprocess.run(["espeak-ng", "-v", VOICES[language], "-q", "-x", text],
+        said = subprocess.run(["espeak-ng", "-v", language, "-q", "-x", text],
                               capture_output=True, text=True, check=True, timeout=60)
         _heard[(text, language)] = " ".join(said.stdout.split())
     return _heard[(text, language)]
@@ -42,7 +39,7 @@ def hear_all(texts, language):
     what phonemes() answers. Where the voice parts a text into more than one clause,
     the lines no longer match the texts, and each is heard on its own instead."""
     texts = [t for t in dict.fromkeys(texts) if t.strip() and "\n" not in t]
-    said = subprocess.run(["espeak-ng", "-v", VOICES[language], "-q", "-x", "--stdin"],
+    said = subprocess.run(["espeak-ng", "-v", language, "-q", "-x", "--stdin"],
                           input="".join(t + "\n\n" for t in texts), capture_output=True,
                           text=True, check=True, timeout=600).stdout.split("\n")
     said = [line for line in said if line.strip()]

@@ -30,7 +30,7 @@ def main():
     voice.need()
     texts = json.loads(subprocess.run([sys.argv[1]], capture_output=True, text=True,
                                       check=True).stdout)
-    check(sorted(texts) == sorted(voice.VOICES), f"the languages are {sorted(texts)}")
+    check(sorted(texts) == sorted(KINDS), f"the languages are {sorted(texts)}")
     failures = []
     for language, said in texts.items():
         everything = "\n".join(said).replace("\u200b", " ")

@@ -143,7 +143,7 @@ TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
   EXPECT_EQ(f.table.marker1, Marker::Turn);
   // As a player sees it, no game lies there yet, and no card takes a click.
   const TableSnapshot undealt = snapshotOf(f.game.state(), f.game.deals());
-  EXPECT_FALSE(undealt.dealt);
+  EXPECT_FALSE(undealt.dealt());
   for (std::int32_t p = 0; p < kCards; ++p) {
     EXPECT_TRUE(undealt.cards[p].locked && !f.table.enabled[p]) << "card " << p;
   }

@@ -100,7 +100,7 @@ class Model {
   // the table operations left on the window.
   void checkSnapshot() const {
     const TableSnapshot table = snapshotOf(f.game.state(), f.game.deals());
-    ASSERT_TRUE(table.dealt);
+    ASSERT_TRUE(table.dealt());
     for (std::int32_t p = 0; p < kCards; ++p) {
       const CardView& card = table.cards[p];
       ASSERT_EQ(card.faceUp, f.table.face_up[p]) << "card " << p;

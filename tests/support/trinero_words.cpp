@@ -117,7 +117,7 @@ void playToTheEnd(Texts& texts, int pairsOf1P) {
 void addEveryCard(Texts& texts) {
   TableSnapshot table = snapshotOf(GameState{}, 0);
   for (int p = 0; p < kCards; ++p) texts.add(cardName(table, p));
-  table.dealt = true;
+  table.deals = 1;
   for (int p = 0; p < kCards; ++p) {
     CardView& card = table.cards[p];
     card = CardView{};
@@ -140,10 +140,7 @@ QJsonArray wordsIn(const QString& language) {
   Texts texts;
   texts.add(gameTitle());
   texts.add(spokenMessage(gameTitle()));
-  for (const char* name :
-       {"N1", "Mmn_start", "Mmn_end", "Mmn_mode", "Mmn_2p", "Mmn_cp_1", "Mmn_cp_2", "Mmn_cp_3"}) {
-    texts.add(menuName(QString::fromLatin1(name)));
-  }
+  for (const QString& entry : namedMenuEntries()) texts.add(menuName(entry));
   addEveryCard(texts);
   for (int pairsOf1P : {10, 5, 3}) playToTheEnd(texts, pairsOf1P);
   playGames(texts);

@@ -83,6 +83,7 @@ class AccessibilityTest : public QObject {
   void newsInAPlayersWords();
   void focusedAreaTellsTheGame();
   void beforeTheFirstDealNoGameIsTold();
+  void aLockReadsTrueTheMomentItChanges();
   void windowAndMenusNamedInTheReadersLanguage_data();
   void windowAndMenusNamedInTheReadersLanguage();
 };
@@ -397,6 +398,47 @@ void AccessibilityTest::beforeTheFirstDealNoGameIsTold() {
   QCOMPARE(nameOf(form, "Lbl_turn_0"), QStringLiteral("1P to play"));
   QCOMPARE(area->text(QAccessible::Description),
            QStringLiteral("1P to play 1P score 0 2P score 0\u3000"));
+}
+
+namespace {
+
+// Every card whose lock a screen reader, reading the card's state the moment the
+// window tells it of the change (as the bus's bridge does), would read wrong.
+QStringList* misread = nullptr;
+
+void readLockAsItChanges(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::StateChanged ||
+      !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().disabled) {
+    return;
+  }
+  auto* control = qobject_cast<QWidget*>(event->object());
+  if (!control || !control->objectName().startsWith(u"Pnl_card_")) return;
+  const bool disabled = QAccessible::queryAccessibleInterface(control)->state().disabled;
+  if (disabled != !control->isEnabled()) *misread << control->objectName();
+}
+
+}  // namespace
+
+// A screen reader keeps the states it is told of: each must be true the moment it
+// changes, through a start-up that stopped, its first deal, a try and a turn-back.
+void AccessibilityTest::aLockReadsTrueTheMomentItChanges() {
+  WindowInFolder w({QStringLiteral("pic/pic_3.bmp")});
+  TForm1& form = w.open();
+  QCOMPARE(w.errors.size(), 1);
+  QStringList wrong;
+  misread = &wrong;
+  QAccessible::installUpdateHandler(readLockAsItChanges);
+  form.Mmn_startClick();
+  press(form, 0);
+  press(form, 1);  // a miss: the whole table locks
+  form.Tmr_backTimer();
+  child<QAction>(form, "Mmn_cp_3")->trigger();
+  press(form, 2);
+  press(form, 3);
+  form.Tmr_backTimer();  // the computer's turn locks it
+  QAccessible::installUpdateHandler(nullptr);
+  misread = nullptr;
+  QCOMPARE(wrong, QStringList{});
 }
 
 void AccessibilityTest::windowAndMenusNamedInTheReadersLanguage_data() {

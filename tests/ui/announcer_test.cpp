@@ -72,7 +72,6 @@ class LineStandIn : public trinero::ScreenReaderLine {
 // A fresh deal with 1P to move; `deals` counts it.
 TableSnapshot fresh(int deals) {
   TableSnapshot table;
-  table.dealt = true;
   table.deals = deals;
   table.markers = {Marker::Turn, Marker::None};
   for (CardView& card : table.cards) card.locked = false;

@@ -24,7 +24,6 @@ namespace {
 class Table {
  public:
   Table() {
-    s_.dealt = true;
     s_.deals = 1;
     s_.markers = {Marker::Turn, Marker::None};
     for (CardView& card : s_.cards) card.locked = false;
@@ -218,7 +217,6 @@ void TableWordsTest::pointsMarkersAndBanner() {
     QCOMPARE(trinero::bannerName(table), banner.in(language));
     // The same names in reading order, as the announcer and the controls tell them.
     const auto names = trinero::controlNames(table);
-    QCOMPARE(spaced(names[7]), spaced(trinero::cardName(table, 7)));
     QCOMPARE(names[trinero::scoreControl(1)], points2P.in(language));
     QCOMPARE(names[trinero::markerControl(0)], marker1P.in(language));
     QCOMPARE(names[trinero::kBannerControl], banner.in(language));
@@ -393,7 +391,7 @@ void TableWordsTest::spokenMessageEndsInAPause() {
 
 // The language a player's locale variables ask for, as gettext reads them.
 void TableWordsTest::language_data() {
-  QTest::addColumn<QStringList>("variables");  // name=value
+  QTest::addColumn<QStringList>("variables");  // name=value; "desktop" for its languages
   QTest::addColumn<QString>("language");
   QTest::newRow("Japanese desktop") << QStringList{"LANG=ja_JP.UTF-8"} << "ja";
   QTest::newRow("English desktop") << QStringList{"LANG=en_US.UTF-8"} << "en";
@@ -416,10 +414,18 @@ void TableWordsTest::language_data() {
       << QStringList{"LANGUAGE=fr", "LANG=ja_JP.UTF-8"} << "en";
   QTest::newRow("LANGUAGE passed over in the C locale")
       << QStringList{"LANGUAGE=ja", "LANG=C"} << "en";
-  QTest::newRow("LANGUAGE passed over in C.UTF-8")
-      << QStringList{"LANGUAGE=ja", "LC_ALL=C.UTF-8"} << "en";
+  QTest::newRow("LANGUAGE counts in C.UTF-8")
+      << QStringList{"LANGUAGE=ja", "LC_ALL=C.UTF-8"} << "ja";
+  QTest::newRow("C.UTF-8 alone") << QStringList{"LANG=C.UTF-8"} << "en";
   QTest::newRow("POSIX") << QStringList{"LC_ALL=POSIX", "LANG=ja_JP.UTF-8"} << "en";
   QTest::newRow("a modifier") << QStringList{"LANG=ja_JP.UTF-8@cjknarrow"} << "ja";
+  // With no locale variable, as on Windows: the desktop's own languages.
+  QTest::newRow("a Japanese desktop, no variables") << QStringList{"desktop=ja-JP,en-US"} << "ja";
+  QTest::newRow("an English desktop, no variables") << QStringList{"desktop=en-GB,ja-JP"} << "en";
+  QTest::newRow("the desktop counts for nothing beside LANG")
+      << QStringList{"LANG=en_US.UTF-8", "desktop=ja-JP"} << "en";
+  QTest::newRow("LANGUAGE counts for nothing without a locale")
+      << QStringList{"LANGUAGE=ja", "desktop=C"} << "en";
 }
 
 void TableWordsTest::language() {
@@ -432,9 +438,10 @@ void TableWordsTest::language() {
     }
     return QString();
   };
-  QCOMPARE(
-      trinero::readerLanguage(trinero::wantedLanguages(variable), trinero::translatedLanguages()),
-      language);
+  const QStringList desktop = variable("desktop").split(u',', Qt::SkipEmptyParts);
+  QCOMPARE(trinero::readerLanguage(trinero::wantedLanguages(variable, desktop),
+                                   trinero::translatedLanguages()),
+           language);
 }
 
 QTEST_GUILESS_MAIN(TableWordsTest)

@@ -19,20 +19,21 @@ import xml.etree.ElementTree as ElementTree
 
 def words(path):
     """What a translation file says: (context, source, translation, kind) of each
-    message, in order."""
+    message, in any order."""
     said = []
     for context in ElementTree.parse(path).iter("context"):
         for message in context.iter("message"):
             translation = message.find("translation")
             said.append((context.findtext("name"), message.findtext("source"),
                          translation.text, translation.get("type")))
-    return said
+    return sorted(said, key=repr)
 
 
 def main():
     lupdate, ui = sys.argv[1], sys.argv[2]
     folder = os.path.join(ui, "translations")
-    sources = sorted(os.path.join(ui, name) for name in os.listdir(ui) if name.endswith(".cpp"))
+    sources = sorted(os.path.join(ui, name) for name in os.listdir(ui)
+                     if name.endswith((".cpp", ".h")))
     failures = []
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".ts"):
