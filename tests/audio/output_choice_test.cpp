@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const PlanCase& c) {
 
 class OutputPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(OutputPlanTable, FollowsThePlayersSettings) {
+TEST_P(OutputPlanTable, Follows) {
   const PlanCase& c = GetParam();
   EXPECT_EQ(planOutputs(c.driversVariable, readOpenAlConfig(c.files)).ownStream, c.ownStream);
 }
@@ -47,8 +47,7 @@ const PlanCase kPlans[] = {
     {"OtherSectionsDoNotCount", std::nullopt, "[alsa]\nperiod_size = 256\n", true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Settings, OutputPlanTable, ::testing::ValuesIn(kPlans),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(, OutputPlanTable, ::testing::ValuesIn(kPlans), testing::CaseName());
 
 }  // namespace
 }  // namespace trinero
