@@ -15,6 +15,7 @@
 #include "audio/sound_player.h"
 #include "cpu/computer_choice.h"
 #include "files/data_folder.h"
+#include "files/game_name.h"
 #include "ui/accessibility_bus.h"
 #include "ui/accessible_table.h"
 #include "ui/announcement_board.h"
@@ -102,7 +103,7 @@ void TForm1::prepareForScreenReaders() {
 
 void TForm1::setUpWindow() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
+  setWindowTitle(QString::fromUtf8(kTitle));
   setFont(gameFont(kWindowFontHeight, false));
   QPalette face = palette();
   face.setColor(QPalette::Window, face.color(QPalette::Button));
