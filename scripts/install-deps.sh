@@ -60,12 +60,12 @@ apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Loc
 mkdir -p build/logs
 log=build/logs/packages.log
 started=$SECONDS
-echo "packages: installing ${#missing[@]} with apt-get, waiting for the package manager if" \
-  "another program is using it (apt-get's output: $log)"
+echo "packages: ${#missing[@]} to install with what they need (apt-get's output: $log)"
 if ! { "${apt_get[@]}" update && "${apt_get[@]}" install --no-install-recommends "${missing[@]}"; } \
   >"$log" 2>&1 </dev/null; then
   tail -n 20 "$log" >&2
   echo "packages: apt-get failed; its whole output is in $log" >&2
   exit 1
 fi
-echo "packages: ${#missing[@]} installed in $((SECONDS - started)) s"
+took=$((SECONDS - started))
+echo "packages: ${#missing[@]} installed in $((took / 60)) min $((took % 60)) s"
