@@ -60,7 +60,7 @@ apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Loc
 mkdir -p build/logs
 log=build/logs/packages.log
 started=$SECONDS
-echo "packages: ${#missing[@]} to install with what they need (apt-get's output: $log)"
+echo "packages: ${#missing[@]} to install, and what they need (log: $log)"
 if ! { "${apt_get[@]}" update && "${apt_get[@]}" install --no-install-recommends "${missing[@]}"; } \
   >"$log" 2>&1 </dev/null; then
   tail -n 20 "$log" >&2
