@@ -33,26 +33,47 @@ failed_names() { [ -s "$failed_tests" ] && cut -d: -f2- "$failed_tests" | paste 
 
 # ctest's result lines, each test on a line of its own as wide as its name, with how
 # far the run is; a failing test's own words of its failure below it. Everything
-# ctest prints goes to the log as it is.
+# ctest prints goes to the log LOG as it is. Read line by line as ctest writes them.
+#   ctest ... | progress LOG
 progress() {
-  tee -a "$1" | awk '
-    function shown(line) { return substr(line, 1, 100) }
-    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
-      split($1, at, "/"); name = $4
-      rest = substr($0, index($0, ": " name) + length(name) + 2)
-      sub(/^ *\.* */, "", rest); gsub(/\*\*\*/, "", rest)
-      seconds = ""
-      if (match(rest, /[0-9.]+ sec$/)) {
-        seconds = substr(rest, RSTART, RLENGTH - 4); rest = substr(rest, 1, RSTART - 1)
-      }
-      sub(/ +$/, "", rest); status = tolower(rest)
-      bad = status != "passed"
-      printf "%3d/%-3d %-7s %5.1f s  %s\n", at[1], at[2], status, seconds, name
-      fflush(); told = 0; next
-    }
-    bad && told < 3 && /^(FAIL|ERROR|SKIP)|FAIL!|: Failure$|==ERROR: |^\[  FAILED  \]/ {
-      printf "          %s\n", shown($0); fflush(); told++
-    }'
+  local line at name rest status seconds told=3
+  local result='^ *([0-9]+/[0-9]+) Test +#[0-9]+: ([^ ]+) \.*(.*)$'
+  local took='^(.*[^ ]) +([0-9.]+) sec$'
+  local reason='^(FAIL|ERROR|SKIP)|FAIL!|: Failure$|==ERROR: |^\[  FAILED  \]'
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$1"
+    if [[ $line =~ $result ]]; then
+      at=${BASH_REMATCH[1]} name=${BASH_REMATCH[2]} rest=${BASH_REMATCH[3]//\*\*\*/} seconds=0
+      if [[ $rest =~ $took ]]; then
+        rest=${BASH_REMATCH[1]} seconds=${BASH_REMATCH[2]}
+      fi
+      status=${rest#"${rest%%[! ]*}"}
+      status=${status,,}
+      LC_NUMERIC=C printf '%7s %-7s %5.1f s  %s\n' "$at" "$status" "$seconds" "$name"
+      told=3
+      [ "$status" = passed ] || told=0
+    elif [ "$told" -lt 3 ] && [[ $line =~ $reason ]]; then
+      printf '          %s\n' "${line:0:100}"
+      told=$((told + 1))
+    fi
+  done
+}
+
+# How far a build is, from its [ 40%] lines, in steps of a tenth; its lines go to LOG.
+#   cmake --build ... | built LOG
+built() {
+  local line shown=0 percent step='^\[ *([0-9]+)%\]'
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$1"
+    if [[ $line =~ $step ]]; then
+      percent=${BASH_REMATCH[1]}
+      if [ "$percent" -ge $((shown + 10)) ]; then
+        shown=$((percent - percent % 10))
+        printf '  %d%%' "$shown"
+      fi
+    fi
+  done
+  echo
 }
 
 # 1: the packages.
@@ -73,12 +94,7 @@ else
   announce 2 "the game and every test, with AddressSanitizer and UndefinedBehaviorSanitizer (a few minutes; $logs/sanitizer-build.log)"
   log=$logs/sanitizer-build.log
   if cmake --preset sanitizers -DTRINERO_PACKAGE_TEST=ON >"$log" 2>&1 &&
-    cmake --build --preset sanitizers 2>&1 | tee -a "$log" | awk '
-      match($0, /^\[ *[0-9]+%\]/) {
-        done = substr($0, 2, RLENGTH - 3) + 0
-        if (done >= shown + 10) { shown = done - done % 10; printf "  %d%%", shown; fflush() }
-      }
-      END { print "" }'; then
+    cmake --build --preset sanitizers 2>&1 | built "$log"; then
     verdict["sanitizer build"]="passed in $(took SECONDS-t)"
   else
     grep -E 'error|Error' "$log" | head -n 20 >&2
