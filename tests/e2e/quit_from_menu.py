@@ -10,7 +10,7 @@ import sys
 
 import pyatspi
 
-from accessibility_client import find_app, press, pump, showing, wait, walk
+from accessibility_client import find_app, is_button, press, pump, showing, wait, walk
 from screen_reader_play import CARD, CARDS
 from waiting import check
 from window import TITLE
@@ -33,7 +33,7 @@ def main():
 
     def cards():
         names = [node.name for node in walk(frame)
-                 if node.getRoleName() == "push button" and CARD.match(node.name or "")]
+                 if is_button(node) and CARD.match(node.name or "")]
         return names if len(names) == CARDS else None
 
     names = wait("the twenty cards", cards)
