@@ -39,7 +39,7 @@ for reader in bitmap wave openal_config; do
     -print_final_stats=1 -artifact_prefix="$found/${reader}-" "$work" "tests/fuzz/corpus/$reader" \
     >"$work.log" 2>&1 || status=$?
   cat "$work.log" >>"$log"
-  runs=$(sed -n 's/^stat::number_of_executed_runs: *//p' "$work.log")
+  runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$work.log")
   rm -rf "$work" "$work.log"
   if [ "$status" != 0 ]; then
     echo "FAIL: the $words broke on an input kept in $found (libFuzzer's report: $log)" >&2
