@@ -11,6 +11,8 @@
 #     --commit REV               the commit cloned (this checkout's HEAD by default)
 #     --roots DIR                where the roots are made (/var/tmp/trinero-roots)
 #     --mirror URL               the Debian mirror (http://deb.debian.org/debian)
+#     --debs DIR                 keep the packages apt-get downloads in DIR/RELEASE,
+#                                for the next root (the timings then leave them out)
 #     --keep                     keep the root afterwards, to try more in it
 #     --again                    in the root kept from before, packages and builds as
 #                                they are, the clone brought to the commit
@@ -25,7 +27,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n '8,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n "8,19p" "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 die() {
@@ -34,7 +36,7 @@ die() {
 }
 
 release=bookworm as=player commit=HEAD roots=/var/tmp/trinero-roots
-mirror=http://deb.debian.org/debian keep=0 again=0
+mirror=http://deb.debian.org/debian keep=0 again=0 debs=
 while [ $# -gt 0 ]; do
   case "$1" in
     --release) release=${2:?}; shift 2 ;;
@@ -42,6 +44,7 @@ while [ $# -gt 0 ]; do
     --commit) commit=${2:?}; shift 2 ;;
     --roots) roots=${2:?}; shift 2 ;;
     --mirror) mirror=${2:?}; shift 2 ;;
+    --debs) debs=${2:?}; shift 2 ;;
     --keep) keep=1; shift ;;
     --again) again=1 keep=1; shift ;;
     run | test | shell) command=$1; shift; [ $# -eq 0 ] || usage; break ;;
@@ -81,6 +84,7 @@ if [ "${TRINERO_FRESH_DEBIAN_INSIDE:-}" = 1 ]; then
   put /sys -t sysfs sysfs
   put /dev --rbind /dev
   put /dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
+  [ -n "$debs" ] && put /var/cache/apt/archives --bind "$debs"
   case "$command" in
     run) line="bash scripts/run.sh" ;;
     test) line="bash scripts/test.sh" ;;
@@ -146,10 +150,14 @@ else
   git -C "$root$clone" checkout --quiet --detach "$commit"
 fi
 [ "$as" = player ] && chroot "$root" chown -R player:player "$clone"
+if [ -n "$debs" ]; then
+  mkdir -p "$debs/$release/partial"
+  debs=$(cd "$debs/$release" && pwd)
+fi
 
 inside=(env TRINERO_FRESH_DEBIAN_INSIDE=1 unshare --mount --uts --pid --fork
   --propagation private bash "$source_tree/tools/fresh-debian.sh" --release "$release"
-  --as "$as" --roots "$roots" "${command/custom/--}" "$@")
+  --as "$as" --roots "$roots" ${debs:+--debs "$debs"} "${command/custom/--}" "$@")
 started=$(date +%s)
 set +e
 if [ "$command" = shell ]; then
