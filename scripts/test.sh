@@ -78,7 +78,7 @@ built() {
 
 # 1: the packages.
 t=$SECONDS
-announce 1 "what is missing, installed with apt-get (a minute or two the first time)"
+announce 1 "what is missing, installed with apt-get (the first time, a few minutes)"
 if bash scripts/install-deps.sh test; then
   verdict[packages]="passed in $(took SECONDS-t)"
 else
