@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#if defined(__unix__)
+#include <unistd.h>
+#endif
+
 #include "audio/openal_library.h"
 #include "audio/openal_output.h"
 #include "files/game_file.h"
@@ -24,6 +28,22 @@ constexpr qint64 kMaxConfigBytes = 64 * 1024;
 std::optional<std::string> variable(const char* name) {
   if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
   return qEnvironmentVariable(name).toStdString();
+}
+
+// ALSOFT_DRIVERS is the game's, set to leave JACK out, not the player's.
+bool jackLeftOut = false;
+
+// The player's drivers: ALSOFT_DRIVERS as they set it, an empty one as none.
+std::optional<std::string> playersDriversVariable() {
+  std::optional<std::string> drivers = jackLeftOut ? std::nullopt : variable("ALSOFT_DRIVERS");
+  if (drivers && drivers->empty()) drivers.reset();
+  return drivers;
+}
+
+// The folder the program lies in, also before the application is made.
+QString programFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 // The files OpenAL Soft reads on a desktop system, in the order it reads them:
@@ -46,10 +66,24 @@ QStringList configFiles() {
   } else if (!home.isEmpty()) {
     files << QDir(home).filePath(QStringLiteral(".config/alsoft.conf"));
   }
-  files << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("alsoft.conf"));
+  const QString program = programFolder();
+  if (!program.isEmpty()) files << QDir(program).filePath(QStringLiteral("alsoft.conf"));
   const QString named = qEnvironmentVariable("ALSOFT_CONF");
   if (!named.isEmpty()) files << named;
   return files;
+}
+
+// What the player's OpenAL Soft configuration files say, read in the library's order.
+OpenAlChoices playersFiles() {
+  OpenAlChoices choices;
+  for (const QString& path : configFiles()) {
+    const GameFile file = readGameFile(path, kMaxConfigBytes);
+    if (file.status != FileStatus::Read) continue;
+    choices = readOpenAlConfig(
+        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
+        std::move(choices));
+  }
+  return choices;
 }
 
 }  // namespace
@@ -63,17 +97,24 @@ OutputPlan planOutputs(const std::optional<std::string>& driversVariable,
 }
 
 OutputPlan playersOutputPlan(OpenAlVersion version) {
-  OpenAlChoices choices;
-  for (const QString& path : configFiles()) {
-    const GameFile file = readGameFile(path, kMaxConfigBytes);
-    if (file.status != FileStatus::Read) continue;
-    choices = readOpenAlConfig(
-        std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
-        std::move(choices));
+  return planOutputs(playersDriversVariable(), playersFiles(), version);
+}
+
+bool leaveJackOut(bool quiet, bool shmWritable, const std::optional<std::string>& driversVariable,
+                  const OpenAlChoices& files) {
+  return quiet && !shmWritable && !driversVariable && !files.drivers;
+}
+
+void leaveJackOutWhereItCannotRun(bool quiet) {
+#if defined(__unix__)
+  const bool shmWritable = access("/dev/shm", W_OK) == 0;
+  if (leaveJackOut(quiet, shmWritable, playersDriversVariable(), playersFiles())) {
+    qputenv("ALSOFT_DRIVERS", "-jack,");  // the library's own order, without JACK
+    jackLeftOut = true;
   }
-  std::optional<std::string> drivers = variable("ALSOFT_DRIVERS");
-  if (drivers && drivers->empty()) drivers.reset();
-  return planOutputs(drivers, choices, version);
+#else
+  (void)quiet;
+#endif
 }
 
 OutputMaker programOutputs() {

@@ -33,4 +33,17 @@ OutputPlan playersOutputPlan(OpenAlVersion version);
 // the sound server's client library is there, then OpenAL Soft's own device.
 OutputMaker programOutputs();
 
+// Whether OpenAL Soft is to leave JACK out. Asked whether a JACK server runs, JACK's
+// library writes a line of its own to standard error when it cannot make its folder
+// in /dev/shm, and where that folder cannot be made no JACK server runs either. So
+// JACK is left out there while the sound libraries are to be quiet and the player
+// named no drivers of their own.
+bool leaveJackOut(bool quiet, bool shmWritable, const std::optional<std::string>& driversVariable,
+                  const OpenAlChoices& files);
+
+// The same for this process, at the program's entry before any other thread runs:
+// ALSOFT_DRIVERS becomes "-jack," when JACK is left out, and the plan still follows
+// what the player set.
+void leaveJackOutWhereItCannotRun(bool quiet);
+
 }  // namespace trinero

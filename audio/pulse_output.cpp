@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/game_name.h"
+
 namespace trinero {
 
 namespace {
@@ -12,8 +14,6 @@ namespace {
 // does every program's, and no limiter of the mixer's own reshapes a pair's
 // two sounds.
 constexpr int kChannels = 2;
-constexpr const char* kName = "トリネロ！神経衰弱";
-constexpr const char* kAppId = "io.github.trinero.Trinero";
 // A rate every server and the mixer take, for a server that names none.
 constexpr unsigned kFallbackRate = 48000;
 // Beyond when the game reckons its last sound is heard, how long before the
@@ -100,11 +100,11 @@ AudioOutput::Opened PulseOutput::open() {
 // resample the game.
 AudioOutput::Opened PulseOutput::connect() {
   pa_proplist* properties = pulse_.proplist_new();
-  pulse_.proplist_sets(properties, PA_PROP_APPLICATION_NAME, kName);
+  pulse_.proplist_sets(properties, PA_PROP_APPLICATION_NAME, kTitle);
   pulse_.proplist_sets(properties, PA_PROP_APPLICATION_ID, kAppId);
   pulse_.proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kAppId);
   context_ =
-      pulse_.context_new_with_proplist(pulse_.threaded_mainloop_get_api(loop_), kName, properties);
+      pulse_.context_new_with_proplist(pulse_.threaded_mainloop_get_api(loop_), kTitle, properties);
   pulse_.proplist_free(properties);
   if (!context_) return Opened::NoDevice;
   pulse_.context_set_state_callback(context_, contextChanged, this);

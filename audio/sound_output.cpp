@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "audio/openal_library.h"
+#include "audio/output_choice.h"
 #include "audio/sound_log.h"
 
 namespace trinero {
 
 void SoundOutput::prepareProcess() {
-  quietSoundLibraries();
+  leaveJackOutWhereItCannotRun(quietSoundLibraries());
   setUpSoundLog();
 }
 

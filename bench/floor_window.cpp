@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include "files/game_name.h"
 #include "ui/table_geometry.h"
 
 using namespace trinero;
@@ -14,7 +15,7 @@ using namespace trinero;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
+  window.setWindowTitle(QString::fromUtf8(trinero::kTitle));
   QFont font;
   font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
   font.setPixelSize(12);

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
 . scripts/source-date-epoch.sh .
+. scripts/utf8-locale.sh
 
 cmake --preset release
 cmake --build --preset release

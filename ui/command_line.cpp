@@ -11,6 +11,9 @@
 #include <iterator>
 #include <optional>
 
+#include "audio/server_queue.h"
+#include "files/game_name.h"
+
 namespace trinero {
 namespace {
 
@@ -54,12 +57,14 @@ std::optional<QString> joinedQtValue(const QStringList& arguments) {
   return std::nullopt;
 }
 
+// %1: the title.
 const char kDescription[] =
-    "トリネロ！神経衰弱 (Trinero! Concentration): twenty cards, ten pictures; turn up\n"
+    "%1 (Trinero! Concentration): twenty cards, ten pictures; turn up\n"
     "pairs against a friend at the same mouse or against the computer at three levels.\n"
     "The game's texts are in Japanese: its menus, the result banner and its error\n"
     "messages. The manual page trinero(6) translates every one of them.";
 
+// %1: what the game queues on the sound server, in milliseconds.
 const char kEnvironment[] =
     "\n"
     "Environment:\n"
@@ -71,7 +76,7 @@ const char kEnvironment[] =
     "                                      settings, not the game's own stream on the\n"
     "                                      desktop's sound server.\n"
     "  PULSE_LATENCY_MSEC=30               The sound server's buffer for the game's\n"
-    "                                      stream (10 ms otherwise).\n"
+    "                                      stream (%1 ms otherwise).\n"
     "  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1  Tell a screen reader the table even when\n"
     "                                      the desktop does not say that one runs.\n"
     "  QT_QPA_PLATFORM=wayland|xcb         The window system: Wayland or X11.\n";
@@ -86,7 +91,7 @@ CommandLine readCommandLine(const QStringList& arguments, const QString& version
   QCommandLineParser parser;
   // Qt's options are single-dash words (-platform); so are ours then (-h, -v).
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.setApplicationDescription(QString::fromUtf8(kDescription).arg(QString::fromUtf8(kTitle)));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption versionOption = parser.addVersionOption();
   for (const char* name : kQtOptionsWithValue) {
@@ -109,7 +114,7 @@ CommandLine readCommandLine(const QStringList& arguments, const QString& version
     // With no application yet the parser cannot know the program's name.
     QString text = parser.helpText();
     text.replace(QStringLiteral("<executable_name>"), QFileInfo(arguments.value(0)).fileName());
-    line.text = text + QString::fromUtf8(kEnvironment);
+    line.text = text + QString::fromUtf8(kEnvironment).arg(kQueued.count());
     if (parser.isSet(QStringLiteral("help-all"))) {
       QStringList qtOptions;
       for (const char* name : kQtOptionsWithValue) qtOptions << u'-' + QString::fromLatin1(name);

@@ -15,6 +15,7 @@
 #include "audio/sound_player.h"
 #include "cpu/computer_choice.h"
 #include "files/data_folder.h"
+#include "files/game_name.h"
 #include "ui/accessibility_bus.h"
 #include "ui/accessible_menus.h"
 #include "ui/accessible_table.h"
@@ -107,7 +108,7 @@ void TForm1::prepareForScreenReaders() {
 
 void TForm1::setUpWindow() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("トリネロ！神経衰弱"));
+  setWindowTitle(QString::fromUtf8(kTitle));
   // A screen reader is told the game's name in words its voice can say.
   setAccessibleName(gameTitle());
   setFont(gameFont(kWindowFontHeight, false));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "audio/sound_output.h"
+#include "files/game_name.h"
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/error_box.h"
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
   watch.opened();
   // What a screen reader is told follows the player's language; the window does not.
   trinero::installReaderLanguage();
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("トリネロ！神経衰弱"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.trinero.Trinero"));
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8(trinero::kTitle));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(trinero::kAppId));
   {
     // Read as the PNG it is: looking through the image format plugins for
     // another reader can follow the first frame, with the larger icons.

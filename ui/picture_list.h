@@ -8,7 +8,10 @@
 
 namespace trinero {
 
+// A Qt object of its own, so that it can be found by type among the window's children.
 class PictureList : public QObject {
+  Q_OBJECT
+
  public:
   explicit PictureList(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("Iml_pic"));

@@ -1,10 +1,13 @@
 // The game's mixer on OpenAL Soft's loopback device, whose frames the test
 // takes itself: what is mixed is the sound as read, sample for sample, a sound
 // started again starts from its beginning, and the sounds of one event start
-// on the same sample.
+// on the same sample. Where a sound ends or is cut, the library may fade it out
+// rather than stop it dead (OpenAL Soft 1.24 does, 1.19 does not): a fade of
+// what was playing is allowed there, and nothing else.
 #include "audio/mixer.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -99,6 +102,36 @@ bool silent(const std::vector<float>& mixed, std::size_t from) {
   return true;
 }
 
+// How long the library may take to fade out a sound that ended: OpenAL Soft 1.24
+// holds the last frame to the end of its mixing line, 1024 frames at most, then
+// fades it over 64.
+constexpr int kEndFade = 1024 + 64;
+// How long a sound cut by its own start again may go on fading under it: 1.24
+// fades it over 64 frames.
+constexpr int kCutFade = 128;
+
+// After the sound's last frame, which ends at `end`, only that frame is heard, at a
+// gain that never rises, until silence: the library's fade-out, if it has one. A
+// frame of anything else there, the file's leftover bytes or the sound again, is
+// not such a fade.
+bool fadesOut(const std::vector<float>& mixed, std::size_t end, int channels) {
+  const std::size_t last = end - std::size_t(channels);
+  std::size_t loudest = last;
+  for (std::size_t c = last; c < end; ++c) {
+    if (std::abs(mixed[c]) > std::abs(mixed[loudest])) loudest = c;
+  }
+  double gain = 1;
+  for (std::size_t frame = end; frame < mixed.size(); frame += std::size_t(channels)) {
+    const double now = mixed[loudest] != 0 ? mixed[frame + loudest - last] / mixed[loudest] : 0;
+    if (now > gain + 1e-6 || now < -1e-6) return false;
+    for (std::size_t c = 0; c < std::size_t(channels); ++c) {
+      if (std::abs(mixed[frame + c] - now * mixed[last + c]) > 1e-5) return false;
+    }
+    gain = now;
+  }
+  return gain < 1e-6;
+}
+
 }  // namespace
 
 class MixerTest : public QObject {
@@ -165,13 +198,15 @@ void MixerTest::mixesTheSoundAsRead() {
   QCOMPARE(loopback.mixer->startTogether({SoundId{0}}), std::vector<SoundId>{SoundId{0}});
   const std::vector<float> expected = samples(sound);
   const int frames = int(expected.size()) / sound.channels;
-  const std::vector<float> mixed = loopback.render(frames + 64);
+  const std::vector<float> mixed = loopback.render(frames + kEndFade + 64);
   QVERIFY2(misfit(mixed, expected) < 2e-4, qPrintable(QString::number(misfit(mixed, expected))));
-  QVERIFY(silent(mixed, expected.size()));
+  QVERIFY2(fadesOut(mixed, expected.size(), sound.channels), "more than the sound was heard");
   QVERIFY(!loopback.mixer->playing());
 }
 
-// A sound started again while it still plays starts from its beginning.
+// A sound started again while it still plays starts from its beginning. What was
+// playing may fade out under it for a few frames, never louder than the sound
+// itself; from then on the beginning alone is heard.
 void MixerTest::soundStartedAgainStartsFromItsBeginning() {
   const WaveSound sound = read(trinero::testing::wave(16, 1, 48000, 4800));
   Loopback loopback(48000, 1);
@@ -184,7 +219,16 @@ void MixerTest::soundStartedAgainStartsFromItsBeginning() {
   const std::vector<float> expected = samples(sound);
   const std::vector<float> beginning(expected.begin(), expected.begin() + 1000);
   QVERIFY(misfit(first, beginning) < 2e-4);
-  QVERIFY2(misfit(again, beginning) < 2e-4, "not started from the beginning");
+  const std::vector<float> afterFade(again.begin() + kCutFade, again.end());
+  QVERIFY2(misfit(afterFade, {beginning.begin() + kCutFade, beginning.end()}) < 2e-4,
+           "not started from the beginning");
+  const float loudest =
+      std::abs(*std::max_element(expected.begin(), expected.end(),
+                                 [](float a, float b) { return std::abs(a) < std::abs(b); }));
+  for (int i = 0; i < kCutFade; ++i) {
+    QVERIFY2(std::abs(again[i] - beginning[i]) <= loudest + 1e-5,
+             qPrintable(QStringLiteral("frame %1 is louder than a fade of the sound").arg(i)));
+  }
 }
 
 // The pair's sound starts on the same sample as its card's turn-up sound.

@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& out, const PlanCase& c) {
 
 class OutputPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(OutputPlanTable, FollowsThePlayersSettings) {
+TEST_P(OutputPlanTable, Follows) {
   const PlanCase& c = GetParam();
   EXPECT_EQ(planOutputs(c.driversVariable, readOpenAlConfig(c.files), c.version).ownStream,
             c.ownStream);
@@ -51,8 +51,41 @@ const PlanCase kPlans[] = {
     {"PipeWireUnknownOn1_19", std::nullopt, "drivers = pipewire,pulse\n", true, {1, 19, 1}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Settings, OutputPlanTable, ::testing::ValuesIn(kPlans),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(, OutputPlanTable, ::testing::ValuesIn(kPlans), testing::CaseName());
+
+// JACK is left out only where its library would write a line of its own and no JACK
+// server can run, while the player asked for no messages and named no drivers.
+struct JackCase {
+  const char* name;
+  bool quiet;
+  bool shmWritable;
+  std::optional<std::string> driversVariable;
+  const char* files;
+  bool leftOut;
+};
+
+std::ostream& operator<<(std::ostream& out, const JackCase& c) {
+  return out << c.name;
+}
+
+class JackTable : public ::testing::TestWithParam<JackCase> {};
+
+TEST_P(JackTable, LeftOut) {
+  const JackCase& c = GetParam();
+  EXPECT_EQ(leaveJackOut(c.quiet, c.shmWritable, c.driversVariable, readOpenAlConfig(c.files)),
+            c.leftOut);
+}
+
+const JackCase kJackCases[] = {
+    {"NoShmNothingSet", true, false, std::nullopt, "", true},
+    {"NoShmBufferSet", true, false, std::nullopt, "periods = 2\n", true},
+    {"ShmWritable", true, true, std::nullopt, "", false},
+    {"MessagesAskedFor", false, false, std::nullopt, "", false},
+    {"DriversVariableSet", true, false, "jack", "", false},
+    {"DriversInTheFiles", true, false, std::nullopt, "drivers = jack,alsa\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, JackTable, ::testing::ValuesIn(kJackCases), testing::CaseName());
 
 }  // namespace
 }  // namespace trinero

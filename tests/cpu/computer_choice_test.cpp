@@ -35,7 +35,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) {
 
 class Choice : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(Choice, PicksTheExpectedCardWithExactlyTheExpectedDraws) {
+TEST_P(Choice, Picks) {
   const ChoiceCase& c = GetParam();
   CardRow memory{}, taken{};
   memory.fill(kUnseen);
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 4, 14, 6, 10},
                    10,
                    {100, 20, 20, 20, 20}},
-        ChoiceCase{"AllSeenAndRollFailsTakesACardOnTheTableNotTheOneUp",
+        ChoiceCase{"AllSeenRollFailsTakesAnyButTheCardUp",
                    allSeen(),
                    {0, 10, 1, 11},
                    {2},

@@ -66,3 +66,9 @@ def press(node):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def is_button(node):
+    """A button a screen reader presses, as a card is: the role itself, which
+    at-spi2-core names "push button" up to 2.54 and "button" from 2.56."""
+    return node.getRole() == pyatspi.ROLE_PUSH_BUTTON

@@ -143,7 +143,7 @@ class Player:
         name = self.words.card(p, "")
         return self.desktop.wait(f"card {p}", lambda: next(
             (node for node in accessibility_client.walk(self.app)
-             if node.getRoleName() in ("push button", "button")
+             if accessibility_client.is_button(node)
              and (node.name or "").replace("\u200b", " ").startswith(name)),
             None))
 

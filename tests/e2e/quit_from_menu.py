@@ -11,7 +11,7 @@ import sys
 
 import pyatspi
 
-from accessibility_client import find_app, press, pump, showing, wait, walk
+from accessibility_client import find_app, is_button, press, pump, showing, wait, walk
 from screen_reader_play import AREA, CARD, CARDS, heard
 from waiting import check
 
@@ -33,7 +33,7 @@ def main():
 
     def cards():
         names = [heard(node.name) for node in walk(frame)
-                 if node.getRoleName() == "push button" and CARD.match(heard(node.name))]
+                 if is_button(node) and CARD.match(heard(node.name))]
         return names if len(names) == CARDS else None
 
     names = wait("the twenty cards", cards)

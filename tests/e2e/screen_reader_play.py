@@ -19,7 +19,8 @@ import sys
 import pyatspi
 from gi.repository import Atspi
 
-from accessibility_client import action_names, find_app, press, pump, showing, wait, walk
+from accessibility_client import (action_names, find_app, is_button, press, pump, showing, wait,
+                                  walk)
 from facts import fact
 from waiting import Failure, check
 
@@ -130,7 +131,7 @@ class Card:
         self.taken = bool(match.group(5))
         self.enabled = node.getState().contains(pyatspi.STATE_ENABLED)
         self.actions = action_names(node)
-        check(node.getRoleName() == "push button", f"{self.name!r} is a {node.getRoleName()}")
+        check(is_button(node), f"{self.name!r} is a {node.getRoleName()}")
         check(node.childCount == 0, f"{self.name!r} has {node.childCount} children")
 
 

@@ -47,6 +47,8 @@ def table(version, x_nowhere):
          r"  ALSOFT_DRIVERS=alsa  +Play through OpenAL Soft's own drivers"),
         ("--help names the sound server's buffer", ["--help"], {}, 0, "stdout",
          r"  PULSE_LATENCY_MSEC=30  +The sound server's buffer"),
+        ("--help says what the game queues on the sound server", ["--help"], {}, 0, "stdout",
+         rf" +stream \({harness.fact('kQueued')} ms otherwise\)"),
         ("--help names the screen reader switch", ["--help"], {}, 0, "stdout",
          r"  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "),
         ("-h", ["-h"], {}, 0, "stdout", help_first),

@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const ConfigCase& c) {
 
 class OpenAlConfig : public ::testing::TestWithParam<ConfigCase> {};
 
-TEST_P(OpenAlConfig, ReadsThePlayersChoices) {
+TEST_P(OpenAlConfig, Reads) {
   const ConfigCase& c = GetParam();
   const OpenAlChoices read = readOpenAlConfig(c.text);
   EXPECT_EQ(read.drivers, c.drivers);
@@ -61,7 +61,7 @@ const ConfigCase kConfigs[] = {
     {"ControlBytesAndJunk", "\x01\x02\n=\n==\n[general\n", std::nullopt, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, OpenAlConfig, ::testing::ValuesIn(kConfigs), CaseName());
+INSTANTIATE_TEST_SUITE_P(, OpenAlConfig, ::testing::ValuesIn(kConfigs), CaseName());
 
 TEST(OpenAlConfigFiles, ALaterFileOverridesAnEarlierOne) {
   OpenAlChoices choices = readOpenAlConfig("drivers = alsa\nperiods = 4\n");
@@ -89,7 +89,7 @@ std::ostream& operator<<(std::ostream& out, const DriversCase& c) {
 
 class DriverList : public ::testing::TestWithParam<DriversCase> {};
 
-TEST_P(DriverList, TellsWhetherPulseComesFirst) {
+TEST_P(DriverList, PulseFirst) {
   EXPECT_EQ(pulseComesFirst(GetParam().drivers, GetParam().version), GetParam().pulseFirst);
 }
 
@@ -131,7 +131,7 @@ const DriversCase kDriverLists[] = {
     {"UnreadVersionIsTheNewest", "pipewire,pulse", kNewestOpenAl, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lists, DriverList, ::testing::ValuesIn(kDriverLists), CaseName());
+INSTANTIATE_TEST_SUITE_P(, DriverList, ::testing::ValuesIn(kDriverLists), CaseName());
 
 }  // namespace
 }  // namespace trinero

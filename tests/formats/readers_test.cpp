@@ -83,7 +83,7 @@ void PrintTo(const ToolPicture& c, std::ostream* out) {
 
 class ToolPictures : public ::testing::TestWithParam<ToolPicture> {};
 
-TEST_P(ToolPictures, ShowTheirPixelsExactly) {
+TEST_P(ToolPictures, Pixels) {
   BitmapProblem problem{};
   const std::vector<std::uint32_t> pixels =
       decode(corpus("bitmap/" + GetParam().file + ".bmp"), problem);
@@ -97,14 +97,13 @@ TEST_P(ToolPictures, ShowTheirPixelsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Readers, ToolPictures,
+    , ToolPictures,
     ::testing::Values(
         // Every row's last run reaches three pixels into the row's padding.
         ToolPicture{"RunLength8RowsRunIntoThePadding", "bmp_im_rle8_rowpad_flat"},
-        ToolPicture{"RunLength8ManyColoursRowsRunIntoThePadding", "bmp_im_rle8_rowpad_photo"},
+        ToolPicture{"RunLength8ManyColoursIntoThePadding", "bmp_im_rle8_rowpad_photo"},
         ToolPicture{"Os2InformationHeader24Bit", "bmp_os2v2_64hdr_24"},
-        ToolPicture{"Os2CoreHeaderSixteenOfTwoHundredFiftySixColours",
-                    "bmp_os2core_p8_16entry_palette"}),
+        ToolPicture{"Os2CoreHeader16Of256Colours", "bmp_os2core_p8_16entry_palette"}),
     CaseName());
 
 // A bitmap of the card's size, written field by field.
@@ -198,7 +197,7 @@ void PrintTo(const RunCase& c, std::ostream* out) {
 
 class RunLength : public ::testing::TestWithParam<RunCase> {};
 
-TEST_P(RunLength, ShowsTheRowsOrRefuses) {
+TEST_P(RunLength, Rows) {
   const RunCase& c = GetParam();
   const Bytes file = writeBitmap({40, c.four ? 4u : 8u, c.four ? 2u : 1u, kColours, c.runs});
   BitmapProblem problem{};
@@ -215,7 +214,7 @@ const Bytes kEnd{0, 1};
 const Bytes kFullRow{89, 1};  // the bottom row in colour 1
 
 INSTANTIATE_TEST_SUITE_P(
-    Readers, RunLength,
+    , RunLength,
     ::testing::Values(
         // The bottom row lies last in the picture: a pixel past it would lie past the buffer.
         RunCase{"RunIntoThePaddingOfTheBottomRow", Bytes{89, 1, 3, 2, 0, 0} + kEnd,
@@ -294,7 +293,7 @@ void PrintTo(const CorePalette& c, std::ostream* out) {
 
 class CoreHeaderPalette : public ::testing::TestWithParam<CorePalette> {};
 
-TEST_P(CoreHeaderPalette, ShowsIndicesInsideItAndRefusesOthers) {
+TEST_P(CoreHeaderPalette, Indices) {
   const CorePalette& c = GetParam();
   BitmapLayout layout{12, 8, 0, greys(c.entries), storedRows(c.picture)};
   layout.paletteRoom = c.room;
@@ -309,13 +308,13 @@ TEST_P(CoreHeaderPalette, ShowsIndicesInsideItAndRefusesOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Readers, CoreHeaderPalette,
+    , CoreHeaderPalette,
     ::testing::Values(CorePalette{"SixteenEntries", 16, 0, diagonals(16), true},
                       CorePalette{"TwoEntries", 2, 0, diagonals(2), true},
                       CorePalette{"RoomForMoreThanAFullPalette", 256, 90, diagonals(256), true},
                       CorePalette{"IndexPastSixteenEntries", 16, 0,
                                   withRow(diagonals(16), 50, 40, 41, 16), false},
-                      CorePalette{"IndexPastSixteenEntriesInTheLastPixel", 16, 0,
+                      CorePalette{"LastPixelPast16Entries", 16, 0,
                                   withRow(diagonals(16), 0, kW - 1, kW, 255), false},
                       // A byte short of a seventeenth entry still holds sixteen.
                       CorePalette{"IndexIntoAPartEntry", 16, 2, withRow(diagonals(16), 7, 3, 4, 16),
@@ -412,7 +411,7 @@ TEST_P(ToolSounds, PlayTheirSamplesExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Readers, ToolSounds,
+    , ToolSounds,
     ::testing::Values(ToolSound{"Extensible12BitsIn16",
                                 "wav_ext_16in16_valid12.wav",
                                 44100,
@@ -482,7 +481,7 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
 
 class BuiltSounds : public ::testing::TestWithParam<SoundCase> {};
 
-TEST_P(BuiltSounds, PlayWholeFramesOrSayWhy) {
+TEST_P(BuiltSounds, Play) {
   const SoundCase& c = GetParam();
   const Bytes data = counting(c.dataBytes);
   const Bytes file = writeWave(c.fmt, c.dataSize, data);
@@ -503,7 +502,7 @@ TEST_P(BuiltSounds, PlayWholeFramesOrSayWhy) {
 constexpr std::uint32_t kSox = 0x7FFFF000u, kUnknown = 0xFFFFFFFFu;
 
 INSTANTIATE_TEST_SUITE_P(
-    Readers, BuiltSounds,
+    , BuiltSounds,
     ::testing::Values(
         SoundCase{"StreamedSoxMark", format(1, 16), kSox, 200, WaveProblem::None, 200},
         SoundCase{"StreamedAllOnesMark", format(1, 16), kUnknown, 200, WaveProblem::None, 200},

@@ -53,7 +53,7 @@ class ComputerTurn : public ::testing::Test {
   std::array<std::int32_t, 2> a{}, b{};
 };
 
-TEST_F(ComputerTurn, LocksTheTableAndTakesKnownPairsOneCardASecond) {
+TEST_F(ComputerTurn, LocksTheTableTakesKnownPairsOneCardASecond) {
   f.table.advanceTo(3000);  // the turn-back hands 2P to the computer
   EXPECT_EQ(f.game.state().turn, 1);
   EXPECT_FALSE(f.table.mode_menu);
@@ -80,7 +80,7 @@ TEST_F(ComputerTurn, LocksTheTableAndTakesKnownPairsOneCardASecond) {
   EXPECT_EQ(f.table.turn_up_sounds, 4 + 2 + 4);
 }
 
-TEST_F(ComputerTurn, ItsMissHandsTheTableAndTheMenuBackOneSecondLater) {
+TEST_F(ComputerTurn, ItsMissHandsTableAndMenuBackASecondLater) {
   f.table.advanceTo(3000);
   std::int64_t lastCard = 0;
   // Bounded: at most the ten pairs and one miss of a turn.

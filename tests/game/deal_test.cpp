@@ -52,7 +52,7 @@ TEST(Deal, TheKnownDealsPairsAreTakenWhereItSays) {
   EXPECT_TRUE(f.table.banner_shown);
 }
 
-TEST(Deal, TwoDealsInTheSameSecondAreEqualAndTheNextSecondDiffers) {
+TEST(Deal, SameSecondSameDealAndTheNextSecondAnother) {
   TableFixture f(1700000000);
   f.game.InitGame();
   const CardRow first = f.game.state().card_pic;
@@ -125,10 +125,13 @@ struct StartUpFailure {
   bool sounds_fail;
   std::vector<std::string> calls;
 };
+void PrintTo(const StartUpFailure& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class StartUpFails : public ::testing::TestWithParam<StartUpFailure> {};
 
-TEST_P(StartUpFails, StopsAtTheFailingStepAndLeavesTheRestUndone) {
+TEST_P(StartUpFails, StopsThereLeavingTheRestUndone) {
   TableFixture f;
   if (GetParam().sounds_fail) {
     f.table.fail_open_sounds = "no sound";
@@ -164,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Pictures", false, {"OpenSounds", "CheckModeItem 0", "LoadPictures"}}),
     testing::CaseName{});
 
-TEST(NewGame, InTheMiddleOfATryTurnsEverythingDownWithOneToMove) {
+TEST(NewGame, MidTryTurnsEverythingDownWithOneToMove) {
   TableFixture f;
   f.game.InitGame();
   const auto pair = f.pairOf(2);

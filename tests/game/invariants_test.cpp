@@ -18,10 +18,13 @@ struct Misuse {
   std::function<void(TableFixture&)> act;    // breaks it
   std::string broken;                        // what CheckInvariants says then
 };
+void PrintTo(const Misuse& m, std::ostream* os) {
+  *os << m.name;
+}
 
 class Invariants : public ::testing::TestWithParam<Misuse> {};
 
-TEST_P(Invariants, ABrokenTableIsNamed) {
+TEST_P(Invariants, BreakNamed) {
   const Misuse& m = GetParam();
   TableFixture f;
   m.setUp(f);
@@ -61,7 +64,7 @@ const Misuse kMisuses[] = {
      [](TableFixture& f) { f.game.TurnUp(3); }, "a card is up or taken before the first deal"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Misuse, Invariants, ::testing::ValuesIn(kMisuses), testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(, Invariants, ::testing::ValuesIn(kMisuses), testing::CaseName());
 
 }  // namespace
 }  // namespace trinero

@@ -71,7 +71,7 @@ TEST_F(PersonTry, MissStaysUpForASecondWithTheTableLocked) {
   EXPECT_EQ(f.table.ok_sounds, 0);
 }
 
-TEST_F(PersonTry, EveryCardTurnedUpIsRememberedInTwoPlayerModeToo) {
+TEST_F(PersonTry, EveryCardUpIsRememberedInTwoPlayerModeToo) {
   const auto miss = f.missOf();
   f.game.TurnUp(miss[0]);
   f.game.TurnUp(miss[1]);
@@ -89,6 +89,9 @@ struct Ending {
   Marker marker1;
   const char* banner;
 };
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.name;
+}
 
 class LastPair : public ::testing::TestWithParam<Ending> {};
 

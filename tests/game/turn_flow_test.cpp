@@ -114,7 +114,7 @@ TEST_F(TurnFlow, ComputerFinishesAMissAPersonAsTwoPBegan) {
   EXPECT_FALSE(f.table.anyTimerRunning());
 }
 
-TEST_F(TurnFlow, ComputerFinishesAPairAPersonAsTwoPBeganAndGoesOn) {
+TEST_F(TurnFlow, ComputerFinishesAPairBegunByTwoPAndGoesOn) {
   f.game.TurnUp(0);
   f.game.TurnUp(1);  // 1P misses: pictures 9 and 3
   f.table.advanceTo(1000);
@@ -131,7 +131,7 @@ TEST_F(TurnFlow, ComputerFinishesAPairAPersonAsTwoPBeganAndGoesOn) {
   EXPECT_EQ(s.up_count, 1);
 }
 
-TEST_F(TurnFlow, ComputerLevelWhileTwoPsMissWaitsTakesEffectNextTurn) {
+TEST_F(TurnFlow, ComputerLevelDuringTwoPsMissTakesEffectNextTurn) {
   miss();
   f.table.advanceTo(1000);
   miss();  // 2P, a person, misses
