@@ -79,23 +79,26 @@ class Speech:
 
 
 def orca_messages(language):
-    """Orca's own words in its translation to `language`, the parts of each message
-    between its placeholders, where they hold anything but kana and ASCII: what Orca
-    says in its own words is Orca's to word, not the game's."""
+    """Orca's own words in its translation to `language`, and the names of the roles
+    as the accessibility library translates them ("通知" for a notification, which
+    Orca 48 says before it): the parts of each message between its placeholders that
+    hold anything but kana and ASCII. What Orca says in its own words is Orca's to
+    word, not the game's."""
     import gettext
-    try:
-        catalog = gettext.translation("orca", languages=[language])._catalog
-    except OSError:
-        return []  # Orca speaks its English, which every voice reads
     placeholder = re.compile(r"%(?:\([a-z_]+\))?[-#0 +]*\d*(?:\.\d+)?[a-zA-Z%]|\{[^}]*\}")
     plain = re.compile(r"^[\u0000-\u007f\u3000-\u30ff]*$")
     parts = set()
-    for message in catalog.values():
-        for text in message if isinstance(message, tuple) else (message,):
-            for part in placeholder.split(text):
-                part = part.strip()
-                if part and not plain.match(part):
-                    parts.add(part)
+    for domain in ("orca", "at-spi2-core"):
+        try:
+            catalog = gettext.translation(domain, languages=[language])._catalog
+        except OSError:
+            continue  # in its English, which every voice reads
+        for message in catalog.values():
+            for text in message if isinstance(message, tuple) else (message,):
+                for part in placeholder.split(text):
+                    part = part.strip()
+                    if part and not plain.match(part):
+                        parts.add(part)
     return sorted(parts, key=len, reverse=True)
 
 
