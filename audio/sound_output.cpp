@@ -39,6 +39,10 @@ void SoundOutput::play(SoundId sound) {
   }
 }
 
+void SoundOutput::prepare() {
+  audio_.prepare();
+}
+
 void SoundOutput::startHeldBack() {
   if (heldBack_.empty()) return;
   std::vector<SoundId> sounds;
