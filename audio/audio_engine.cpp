@@ -42,7 +42,7 @@ bool AudioEngine::tryOpen() {
   }
   Silence why = Silence::NoDevice;
   for (std::size_t rank = 0; rank < outputs.size(); ++rank) {
-    const AudioOutput::Opened opened = outputs[rank]->open();
+    const AudioOutput::Opened opened = outputs[rank]->open(kServerAnswer);
     if (opened == AudioOutput::Opened::NoAnswer) {
       why = Silence::NoAnswer;
       break;
@@ -76,11 +76,13 @@ void AudioEngine::use(std::unique_ptr<AudioOutput> output, std::size_t rank) {
 
 // While nothing plays on an output other than the best, the better ones are
 // tried again: a sound server that started after the game takes the game's
-// own stream back from OpenAL Soft's device.
+// own stream back from OpenAL Soft's device. A server there that does not
+// answer holds the audio thread no longer than kBetterAnswer: a click
+// meanwhile still starts on the output that plays.
 void AudioEngine::tryBetter(Time now) {
   std::vector<std::unique_ptr<AudioOutput>> outputs = make_(hooks());
   for (std::size_t rank = 0; rank < std::min(rank_, outputs.size()); ++rank) {
-    const AudioOutput::Opened opened = outputs[rank]->open();
+    const AudioOutput::Opened opened = outputs[rank]->open(kBetterAnswer);
     if (opened == AudioOutput::Opened::NoAnswer) break;
     if (opened != AudioOutput::Opened::Yes) continue;
     output_.reset();  // nothing plays on it
@@ -136,6 +138,20 @@ void AudioEngine::play(const SoundStart& sounds) {
   lookAt_ = now + kLookAgain;
 }
 
+// A sound may follow soon: an output slow to wake wakes now, and rests again
+// once all has been quiet long enough.
+void AudioEngine::prepare() {
+  if (state_ != State::Open || !resting_ || !output_->prepare()) return;
+  const Time now = clock_();
+  resting_ = false;
+  restAt_ = now + output_->restAfter();
+  lookAt_ = now + kLookAgain;
+}
+
+// Looks after the output. A better output is looked for only while the game
+// plays through another that is awake, and once more as it rests: a game
+// waiting for a player does nothing, and a sound server that appears
+// meanwhile is taken after the next sound.
 void AudioEngine::look() {
   if (state_ == State::Open && output_->lost()) {
     lose();
@@ -143,16 +159,17 @@ void AudioEngine::look() {
   }
   Time now = clock_();
   if (state_ == State::Missing && now >= retryAt_) tryOpen();
-  if (state_ != State::Open) return;
-  if (rank_ > 0 && now >= betterAt_) {
-    if (resting_ || !output_->playing()) {
+  if (state_ != State::Open || resting_) return;
+  const bool restDue = now >= restAt_;
+  if (rank_ > 0 && (now >= betterAt_ || restDue)) {
+    if (!output_->playing()) {
       tryBetter(now);
       now = clock_();
+      if (rank_ == 0) return;  // the best has taken over, and rests on its own time
     } else {
       betterAt_ = now + kQuiet / 4;
     }
   }
-  if (resting_) return;
   if (now >= lookAt_) lookAt_ = now + kLookAgain;
   if (now < restAt_) return;
   if (output_->playing()) {
@@ -166,10 +183,8 @@ void AudioEngine::look() {
 AudioEngine::Time AudioEngine::nextLook() const {
   switch (state_) {
     case State::Open: {
-      Time next = Time::max();
-      if (!resting_) {
-        next = output_->tellsWhenLost() ? restAt_ : std::min(restAt_, lookAt_);
-      }
+      if (resting_) return Time::max();
+      const Time next = output_->tellsWhenLost() ? restAt_ : std::min(restAt_, lookAt_);
       return rank_ > 0 ? std::min(next, betterAt_) : next;
     }
     case State::Missing:

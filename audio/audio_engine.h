@@ -21,8 +21,9 @@ inline constexpr std::chrono::milliseconds kLookAgain{2000};
 // With no output, the engine tries to open one again after these waits,
 // doubling; every sound asked for meanwhile tries at once as well. With an
 // output other than the best (OpenAL Soft's own device, when no sound server
-// answered), it tries the better ones after the same waits while nothing
-// plays: the game's own stream once a server answers.
+// answered), it tries the better ones after the same waits while that output
+// is awake and nothing plays, and as it rests: the game's own stream once a
+// server answers. While it rests, nothing is tried.
 inline constexpr std::chrono::milliseconds kFirstRetry{500}, kLastRetry{8000};
 
 class AudioEngine {
@@ -41,6 +42,8 @@ class AudioEngine {
   // Opens an output for the first time; later opens follow by themselves.
   void open();
   void play(const SoundStart& sounds);
+  // A sound may follow soon (a card is pressed).
+  void prepare();
   // Looks after the output: called at nextLook(), and when an output has news.
   void look();
   // When look() is next due; Time::max() when nothing waits for time, as

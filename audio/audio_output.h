@@ -18,6 +18,12 @@ namespace trinero {
 // Quiet for this long, the game's own stream rests until the next sound:
 // nothing is mixed, and the sound server may suspend its output.
 inline constexpr std::chrono::milliseconds kQuiet{1500};
+// How long opening waits, in all, for a sound server that does not answer,
+// while the game has no output to play through.
+inline constexpr std::chrono::milliseconds kServerAnswer{2000};
+// ...and while another output plays: the audio thread waits that long at
+// most, so a click meanwhile is still started within kLateSound.
+inline constexpr std::chrono::milliseconds kBetterAnswer = kLateSound / 2;
 
 class AudioOutput {
  public:
@@ -32,9 +38,9 @@ class AudioOutput {
 
   virtual ~AudioOutput() = default;
 
-  // Opens the output and readies it to play. Waits for a sound server a few
-  // seconds at most.
-  virtual Opened open() = 0;
+  // Opens the output and readies it to play. Waits for a sound server no
+  // longer than `patience` (kServerAnswer, or kBetterAnswer).
+  virtual Opened open(std::chrono::milliseconds patience) = 0;
   // Puts a sound's samples on the output; false when it cannot take them.
   virtual bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) = 0;
   virtual void drop(SoundId id) = 0;
@@ -51,6 +57,9 @@ class AudioOutput {
   // Rests while all is quiet: nothing is mixed, nothing asks the sound server
   // anything, and the server may suspend its output. The next start wakes it.
   virtual void rest() = 0;
+  // A sound may follow soon (a card is pressed): an output slow to wake from
+  // its rest wakes now. True when it woke, and so rests again once quiet.
+  virtual bool prepare() { return false; }
   // The output went away with its sound server or device.
   virtual bool lost() = 0;
   // The output calls its `changed` hook as soon as it is lost; one that does

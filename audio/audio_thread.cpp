@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kCloseWait{500};
 }  // namespace
 
 struct AudioThread::Request {
-  enum class Kind { Hold, Release, Play } kind = Kind::Play;
+  enum class Kind { Hold, Release, Play, Prepare } kind = Kind::Play;
   SoundId id{};
   std::shared_ptr<const WaveSound> sound;  // to hold
   std::vector<SoundId> released;
@@ -85,6 +85,16 @@ void AudioThread::play(const std::vector<SoundId>& ids) {
     }
   }
   startOpening();
+  push(std::move(request));
+}
+
+void AudioThread::prepare() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!started_) return;
+  }
+  Request request;
+  request.kind = Request::Kind::Prepare;
   push(std::move(request));
 }
 
@@ -150,6 +160,9 @@ void AudioThread::run() {
           break;
         case Request::Kind::Play:
           engine->play(request.start);
+          break;
+        case Request::Kind::Prepare:
+          engine->prepare();
           break;
       }
       // Closing asked meanwhile wins over the rest: nothing more may wait on a

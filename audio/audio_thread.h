@@ -39,6 +39,9 @@ class AudioThread {
   void startOpening();
   // Starts the sounds together, from their beginnings; returns at once.
   void play(const std::vector<SoundId>& ids);
+  // A sound may follow soon: an output slow to wake wakes now. Returns at
+  // once; does nothing before the thread has started.
+  void prepare();
 
  private:
   struct Request;

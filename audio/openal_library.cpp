@@ -59,6 +59,10 @@ void resolveExtensions(OpenAl& al) {
       !al.alcRenderSamplesSOFT) {
     al.alcLoopbackOpenDeviceSOFT = nullptr;
   }
+  // A device's extension, not the library's: the library names the call
+  // whether or not a device has it, and each device is asked when it opens.
+  al.alcGetInteger64vSOFT = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+      al.alcGetProcAddress(nullptr, "alcGetInteger64vSOFT"));
 }
 
 // ALSA prints its errors to standard error unless given a handler; with no

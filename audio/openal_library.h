@@ -44,6 +44,9 @@ struct OpenAl {
   LPALCLOOPBACKOPENDEVICESOFT alcLoopbackOpenDeviceSOFT;
   LPALCISRENDERFORMATSUPPORTEDSOFT alcIsRenderFormatSupportedSOFT;
   LPALCRENDERSAMPLESSOFT alcRenderSamplesSOFT;
+  // Null where the library lacks ALC_SOFT_device_clock (before 1.19): a
+  // device's latency is then not known.
+  LPALCGETINTEGER64VSOFT alcGetInteger64vSOFT;
 };
 
 // Keeps the sound library's own messages, and those of ALSA below it, off the

@@ -1,6 +1,7 @@
 // openal_output.cpp: OpenAL Soft's own device, closed while all is quiet.
 #include "audio/openal_output.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace trinero {
@@ -9,7 +10,9 @@ OpenAlOutput::~OpenAlOutput() {
   closeDevice();
 }
 
-AudioOutput::Opened OpenAlOutput::open() {
+// The library's own drivers keep their own time for a server: `patience` is
+// the game's stream's.
+AudioOutput::Opened OpenAlOutput::open(std::chrono::milliseconds) {
   return openDevice() ? Opened::Yes : Opened::NoDevice;
 }
 
@@ -22,6 +25,8 @@ bool OpenAlOutput::openDevice() {
     return false;
   }
   tellsLoss_ = al_.alcIsExtensionPresent(device_, "ALC_EXT_disconnect");
+  tellsLatency_ =
+      al_.alcGetInteger64vSOFT && al_.alcIsExtensionPresent(device_, "ALC_SOFT_device_clock");
   for (const auto& [id, sound] : sounds_) mixer_->hold(id, *sound);
   return true;
 }
@@ -43,6 +48,15 @@ void OpenAlOutput::drop(SoundId id) {
   if (mixer_) mixer_->drop(id);
 }
 
+// How long the device takes to play what is mixed now: what its buffer holds.
+OpenAlOutput::Time::duration OpenAlOutput::latency() const {
+  if (!tellsLatency_) return {};
+  ALCint64SOFT nanoseconds = 0;
+  al_.alcGetInteger64vSOFT(device_, ALC_DEVICE_LATENCY_SOFT, 1, &nanoseconds);
+  return std::chrono::duration_cast<Time::duration>(
+      std::chrono::nanoseconds(std::max<ALCint64SOFT>(nanoseconds, 0)));
+}
+
 void OpenAlOutput::start(const SoundStart& sounds, Time now) {
   const bool reopened = !mixer_;
   if (reopened && !openDevice()) {
@@ -50,9 +64,10 @@ void OpenAlOutput::start(const SoundStart& sounds, Time now) {
     sounds.tell("skipped", hooks_.clock());
     return;
   }
-  // The device plays a sound as it starts; reopening it took its time.
-  const Time heard = reopened ? hooks_.clock() : now;
-  sounds.startOrSkip(heard, heard, [this](const std::vector<SoundId>& ids) {
+  // The device mixes a sound in as it starts, behind what its buffer holds;
+  // reopening it took its time.
+  const Time at = reopened ? hooks_.clock() : now;
+  sounds.startOrSkip(at + latency(), at, [this](const std::vector<SoundId>& ids) {
     std::vector<SoundId> started = mixer_->startTogether(ids);
     // A device lost a moment ago stops every sound it is given at once.
     if (!mixer_->playing()) started.clear();
@@ -66,6 +81,12 @@ bool OpenAlOutput::playing() const {
 
 void OpenAlOutput::rest() {
   closeDevice();
+}
+
+bool OpenAlOutput::prepare() {
+  if (mixer_) return false;
+  if (!openDevice()) reopenFailed_ = true;  // the engine finds it lost
+  return mixer_ != nullptr;
 }
 
 bool OpenAlOutput::lost() {

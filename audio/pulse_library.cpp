@@ -38,7 +38,8 @@ bool resolveAll(QLibrary& library, PulseLibrary& pulse) {
          TRINERO_PULSE_CALL(stream_get_buffer_attr) && TRINERO_PULSE_CALL(stream_writable_size) &&
          TRINERO_PULSE_CALL(stream_begin_write) && TRINERO_PULSE_CALL(stream_cancel_write) &&
          TRINERO_PULSE_CALL(stream_write) && TRINERO_PULSE_CALL(stream_cork) &&
-         TRINERO_PULSE_CALL(stream_flush) && TRINERO_PULSE_CALL(stream_disconnect) &&
+         TRINERO_PULSE_CALL(stream_flush) && TRINERO_PULSE_CALL(stream_update_timing_info) &&
+         TRINERO_PULSE_CALL(stream_get_timing_info) && TRINERO_PULSE_CALL(stream_disconnect) &&
          TRINERO_PULSE_CALL(stream_unref) && TRINERO_PULSE_CALL(operation_get_state) &&
          TRINERO_PULSE_CALL(operation_unref);
 }

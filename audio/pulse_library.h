@@ -44,6 +44,8 @@ struct PulseLibrary {
   decltype(&pa_stream_write) stream_write;
   decltype(&pa_stream_cork) stream_cork;
   decltype(&pa_stream_flush) stream_flush;
+  decltype(&pa_stream_update_timing_info) stream_update_timing_info;
+  decltype(&pa_stream_get_timing_info) stream_get_timing_info;
   decltype(&pa_stream_disconnect) stream_disconnect;
   decltype(&pa_stream_unref) stream_unref;
   decltype(&pa_operation_get_state) operation_get_state;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/frame_time.h"
 #include "files/game_name.h"
 
 namespace trinero {
@@ -18,7 +19,7 @@ constexpr int kChannels = 2;
 constexpr unsigned kFallbackRate = 48000;
 // Beyond when the game reckons its last sound is heard, how long before the
 // stream counts as silent and may be emptied for the next sound: a margin for
-// a server that plays a little later than it asks.
+// a server that plays a little later than it tells.
 constexpr std::chrono::milliseconds kHeardMargin{50};
 // The frames a sound's late part is mixed into and dropped, at a time.
 constexpr std::size_t kDropFrames = 4096;
@@ -77,15 +78,15 @@ PulseOutput::~PulseOutput() {
   if (loopback_) al_.alcCloseDevice(loopback_);
 }
 
-AudioOutput::Opened PulseOutput::open() {
+AudioOutput::Opened PulseOutput::open(std::chrono::milliseconds patience) {
   if (!al_.alcLoopbackOpenDeviceSOFT) return Opened::NoDevice;
   loop_ = pulse_.threaded_mainloop_new();
   if (!loop_ || pulse_.threaded_mainloop_start(loop_) < 0) return Opened::NoDevice;
   Opened opened = Opened::NoDevice;
   {
     const LoopLock lock(pulse_, loop_);
-    deadline_ = pulse_.rtclock_now() +
-                static_cast<pa_usec_t>(std::chrono::microseconds(kServerAnswer).count());
+    deadline_ =
+        pulse_.rtclock_now() + static_cast<pa_usec_t>(std::chrono::microseconds(patience).count());
     opened = connect();
   }
   // The mixer is made outside the loop's lock: the sound library may speak to
@@ -234,8 +235,15 @@ void PulseOutput::sinkInfo(pa_context*, const pa_sink_info* info, int, void* sel
   output->pulse_.threaded_mainloop_signal(output->loop_, 0);
 }
 
+// A request after a stall of the server, with sound in what it still holds,
+// finds that sound due long ago: the stream is emptied rather than heard late.
 void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
-  static_cast<PulseOutput*>(self)->on(StreamEvent::FramesAsked, bytes);
+  auto* output = static_cast<PulseOutput*>(self);
+  const Time heard = output->hooks_.clock() + output->outputLatency_ + output->queuedAhead();
+  output->on(output->state_ == StreamState::Playing && output->stalledWithSound(heard)
+                 ? StreamEvent::FramesAskedLate
+                 : StreamEvent::FramesAsked,
+             bytes);
 }
 
 // The server has uncorked or emptied the stream. Only the answer to the last
@@ -245,6 +253,24 @@ void PulseOutput::answered(pa_stream*, int success, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
   if (--output->answersAwaited_ > 0) return;
   output->on(success ? StreamEvent::ServerDid : StreamEvent::ServerRefused);
+}
+
+// The server's timing: its output's latency is taken only from an answer that
+// says the stream plays, which a suspended output, or a stream not yet under
+// way, does not.
+void PulseOutput::timed(pa_stream* stream, int success, void* self) {
+  auto* output = static_cast<PulseOutput*>(self);
+  output->timingAsked_ = false;
+  if (!success || output->state_ != StreamState::Playing) return;
+  const pa_timing_info* timing = output->pulse_.stream_get_timing_info(stream);
+  if (!timing || !timing->playing) return;
+  // What was written is heard later, or sooner, by the change: it is not a
+  // stall.
+  const Clock::duration told = std::chrono::microseconds(timing->sink_usec);
+  output->due_ += told - output->outputLatency_;
+  output->soundHeardBy_ += told - output->outputLatency_;
+  output->outputLatency_ = told;
+  output->timingWanted_ = false;
 }
 
 void PulseOutput::on(StreamEvent event, std::size_t bytes) {
@@ -268,18 +294,19 @@ void PulseOutput::on(StreamEvent event, std::size_t bytes) {
       }
       break;
     case StreamAction::WriteAtPlayingPoint: {
-      // The server has asked for little yet, though its steps may take more
-      // at a time (PipeWire's on a virtual machine): the first frames are
-      // enough for two of its largest requests, so that the sound never runs
-      // dry at its start.
+      // The whole queue, and a step more: a server whose steps take more at
+      // a time than it has yet asked for (PipeWire's on a virtual machine)
+      // finds enough for two of them, so that the sound never runs dry at its
+      // start. No more than that: after a stall the server plays what it
+      // holds before it asks again, and only then can the game empty it.
       const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
       const std::size_t asked = pulse_.stream_writable_size(stream_);
       if (!granted || asked == static_cast<std::size_t>(-1)) break;  // failing: its news follows
-      write(std::max({asked, std::size_t{granted->tlength} * 2, largestAsk_ * 2}), true);
+      timingWanted_ = true;
+      write(std::max(asked, std::size_t{granted->tlength}) + granted->minreq, true);
       break;
     }
     case StreamAction::Write:
-      largestAsk_ = std::max(largestAsk_, bytes);
       write(bytes, false);
       break;
     case StreamAction::TellLost:
@@ -297,6 +324,16 @@ void PulseOutput::ask(pa_operation* operation) {
   }
   ++answersAwaited_;
   pulse_.operation_unref(operation);
+}
+
+// The server's timing is asked for after frames are written, since a wake,
+// until an answer tells it: never while the stream is corked.
+void PulseOutput::askTiming() {
+  if (!timingWanted_ || timingAsked_ || state_ != StreamState::Playing) return;
+  if (pa_operation* operation = pulse_.stream_update_timing_info(stream_, timed, this)) {
+    timingAsked_ = true;
+    pulse_.operation_unref(operation);
+  }
 }
 
 bool PulseOutput::hold(SoundId id, std::shared_ptr<const WaveSound> sound) {
@@ -352,34 +389,53 @@ bool PulseOutput::quiet(Time now) const {
   if (!asked_.empty() || mixer_->playing()) return false;
   Clock::duration margin = kHeardMargin;
   if (const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_)) {
-    margin = std::max(margin, framesTime(granted->tlength / frameBytes_));
+    margin = std::max(margin, timeOf(granted->tlength / frameBytes_));
   }
   return now >= soundHeardBy_ + margin;
 }
 
-PulseOutput::Clock::duration PulseOutput::framesTime(std::size_t frames) const {
-  return std::chrono::duration_cast<Clock::duration>(
-      std::chrono::nanoseconds(frames * std::uint64_t{1000000000} / rate_));
+PulseOutput::Clock::duration PulseOutput::timeOf(std::size_t frames) const {
+  return std::chrono::duration_cast<Clock::duration>(framesTime(frames, rate_));
+}
+
+// What the server holds of the stream ahead of the next frame written: the
+// part of its queue not yet asked for again.
+PulseOutput::Clock::duration PulseOutput::queuedAhead() const {
+  const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
+  const std::size_t writable = pulse_.stream_writable_size(stream_);
+  if (!granted || writable == static_cast<std::size_t>(-1) || granted->tlength <= writable) {
+    return {};
+  }
+  return timeOf((granted->tlength - writable) / frameBytes_);
+}
+
+// The server asks for frames that would be heard past kLateSound after they
+// were due, and what it still holds, due before them, has sound in it: it
+// stalled with the sound in hand (frozen, or its output suspended).
+bool PulseOutput::stalledWithSound(Time heard) const {
+  if (!tooLate(due_, heard)) return false;
+  return mixer_->playing() || soundHeardBy_ > due_ - queuedAhead();
 }
 
 // Mixes the frames the server asked for, starting the sounds asked for since
 // with the first of them. Those frames are heard once the server has played
-// what it holds ahead of them: at once at its playing point, else the rest of
-// its queue. (What its output adds it tells only in timing updates, which a
-// corked stream must not ask for, and a suspended output tells wrongly.)
+// what it holds ahead of them (nothing at its playing point, else the rest of
+// its queue) and its output has played them (its latency, as it last told).
 void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
   if (bytes == static_cast<std::size_t>(-1)) return;  // the stream is failing
   bytes -= bytes % frameBytes_;
   if (bytes == 0) return;
   const Time now = hooks_.clock();
-  Time heard = now;
-  if (!atPlayingPoint) {
-    const pa_buffer_attr* granted = pulse_.stream_get_buffer_attr(stream_);
-    const std::size_t writable = pulse_.stream_writable_size(stream_);
-    if (granted && writable != static_cast<std::size_t>(-1) && granted->tlength > writable) {
-      heard += framesTime((granted->tlength - writable) / frameBytes_);
-    }
+  const Time heard = now + outputLatency_ + (atPlayingPoint ? Clock::duration{} : queuedAhead());
+  dropLate(heard);
+  startAskedSounds(heard, now);
+  // After a stall, frames emptied from the server may have been due after
+  // `heard`: the sound goes on where it is due, after that much silence.
+  std::size_t silent = 0;
+  if (atPlayingPoint && mixer_->playing() && due_ > heard) {
+    silent = std::min(framesIn(due_ - heard, rate_), bytes / frameBytes_);
   }
+  const Time mixedDue = due_;  // of the first frame mixed
   std::size_t written = 0;
   while (written < bytes) {
     void* data = nullptr;
@@ -392,40 +448,43 @@ void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
       pulse_.stream_cancel_write(stream_);
       break;
     }
-    if (written == 0) {
-      dropLate(heard);
-      startAskedSounds(heard, now);
-    }
+    auto* samples = static_cast<float*>(data);
+    const std::size_t frames = size / frameBytes_;
+    const std::size_t first = written / frameBytes_;
+    const std::size_t quiet = first < silent ? std::min(silent - first, frames) : 0;
+    std::fill(samples, samples + quiet * kChannels, 0.0f);
     const bool sounding = mixer_->playing();
-    mixer_->render(data, static_cast<int>(size / frameBytes_));
+    if (frames > quiet)
+      mixer_->render(samples + quiet * kChannels, static_cast<int>(frames - quiet));
     if (sounding) {
       // Heard until its last frame that is not silence.
-      const auto* samples = static_cast<const float*>(data);
-      std::size_t end = size / sizeof(float);
-      while (end > 0 && samples[end - 1] == 0.0f) --end;
-      const std::size_t frames = written / frameBytes_ + (end + kChannels - 1) / kChannels;
-      soundHeardBy_ = std::max(soundHeardBy_, heard + framesTime(frames));
+      std::size_t end = frames * kChannels;
+      while (end > quiet * kChannels && samples[end - 1] == 0.0f) --end;
+      const std::size_t through = first + (end + kChannels - 1) / kChannels;
+      if (through > first + quiet) soundHeardBy_ = std::max(soundHeardBy_, heard + timeOf(through));
     }
-    const bool first = atPlayingPoint && written == 0;
-    pulse_.stream_write(stream_, data, size, nullptr, 0,
-                        first ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+    pulse_.stream_write(
+        stream_, data, size, nullptr, 0,
+        atPlayingPoint && written == 0 ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
     written += size;
   }
-  due_ += framesTime(written / frameBytes_);
+  due_ = mixedDue + timeOf(written / frameBytes_ - std::min(silent, written / frameBytes_));
+  askTiming();
 }
 
 // A server that kept the game waiting (a stall, a suspend and resume) asks
 // for frames that would be heard after they were due: more than kLateSound
 // late, what fell due meanwhile is mixed and dropped, so that a sound caught
-// by the stall is heard on from where it is due, if it has not ended.
+// by the stall is heard on from where it is due, if it has not ended. Less
+// late, the sound goes on a little late, and its lateness is kept: a later
+// stall adds to it.
 void PulseOutput::dropLate(Time heard) {
   if (!mixer_->playing()) {
     due_ = heard;
     return;
   }
-  if (heard - due_ <= kLateSound) return;
-  const auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(heard - due_);
-  std::size_t frames = static_cast<std::size_t>(late.count() * std::int64_t{rate_} / 1000000000);
+  if (!tooLate(due_, heard)) return;
+  std::size_t frames = framesIn(heard - due_, rate_);
   std::vector<float> dropped(kDropFrames * kChannels);
   while (frames > 0 && mixer_->playing()) {
     const std::size_t now = std::min(frames, kDropFrames);

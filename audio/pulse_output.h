@@ -22,21 +22,20 @@
 
 namespace trinero {
 
-// How long opening waits, in all, for a sound server that does not answer.
-inline constexpr std::chrono::seconds kServerAnswer{2};
-
 // Two threads meet here: the audio thread calls in, and libpulse's client
 // thread calls back when the server asks for frames or answers. Everything
 // below is guarded by one lock, the client loop's, which libpulse holds
-// around its callbacks: the mixing, the sounds' starts and their lines in the
-// sound log happen on the client thread.
+// around its callbacks. The client thread mixes, starts the sounds and writes
+// the lines of those it starts or skips as late in the sound log; the audio
+// thread writes the lines of sounds asked for on a stream already lost, and
+// of those still waiting when the stream goes.
 class PulseOutput : public AudioOutput {
  public:
   PulseOutput(const PulseLibrary& pulse, const OpenAl& al, OutputHooks hooks);
   // Closes the stream; sounds still waiting for the server are logged skipped.
   ~PulseOutput() override;
 
-  Opened open() override;
+  Opened open(std::chrono::milliseconds patience) override;
   bool hold(SoundId id, std::shared_ptr<const WaveSound> sound) override;
   void drop(SoundId id) override;
   void start(const SoundStart& sounds, Time now) override;
@@ -57,6 +56,7 @@ class PulseOutput : public AudioOutput {
   static void sinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
   static void framesAsked(pa_stream* stream, std::size_t bytes, void* self);
   static void answered(pa_stream* stream, int success, void* self);
+  static void timed(pa_stream* stream, int success, void* self);
   static void outOfTime(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                         void* self);
 
@@ -69,12 +69,15 @@ class PulseOutput : public AudioOutput {
   // The machine's one door: the event moves the stream, and its action is done.
   void on(StreamEvent event, std::size_t bytes = 0);
   void ask(pa_operation* operation);
+  void askTiming();
   bool quiet(Time now) const;
+  Clock::duration queuedAhead() const;
+  bool stalledWithSound(Time heard) const;
   void write(std::size_t bytes, bool atPlayingPoint);
   void dropLate(Time heard);
   void startAskedSounds(Time heard, Time now);
   void skipAskedSounds();
-  Clock::duration framesTime(std::size_t frames) const;
+  Clock::duration timeOf(std::size_t frames) const;
 
   const PulseLibrary& pulse_;
   const OpenAl& al_;
@@ -93,8 +96,13 @@ class PulseOutput : public AudioOutput {
 
   StreamState state_ = StreamState::Resting;  // it is connected corked
   int answersAwaited_ = 0;                    // uncorks and emptyings not yet answered
-  std::size_t largestAsk_ = 0;                // the most the server asked for at once while playing
   std::vector<SoundStart> asked_;             // to start with the next frames mixed
+  // How long the server's output takes to play a frame it has taken from the
+  // stream, as the server last told while the stream played (never while it
+  // was corked, nor while the output was suspended, when it tells wrongly).
+  Clock::duration outputLatency_{};
+  bool timingWanted_ = false;  // a reading of it is wanted since the last wake
+  bool timingAsked_ = false;   // ...and one is on its way
   // When the next frame mixed is due to be heard, while a sound plays: a
   // server that kept the game waiting past it finds that much of the sound
   // dropped, not played late.

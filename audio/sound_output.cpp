@@ -40,6 +40,10 @@ void SoundOutput::play(SoundId sound) {
   }
 }
 
+void SoundOutput::prepare() {
+  audio_.prepare();
+}
+
 void SoundOutput::startHeldBack() {
   if (heldBack_.empty()) return;
   std::vector<SoundId> sounds;

@@ -37,6 +37,9 @@ class SoundOutput {
   // soon as it is open; one that cannot start soon enough to be on time
   // (kLateSound) is skipped.
   void play(SoundId sound);
+  // A sound may follow soon (a card is pressed): an output slow to wake from
+  // its rest wakes now. Returns at once.
+  void prepare();
 
   // While one lives, the sounds asked for wait and then start together, on
   // the same sample of the mix: a pair's sound exactly over its card's.

@@ -22,6 +22,14 @@ enum class SoundId : std::uint32_t {};
 // is also how far the end-to-end tests let a start stray from its click.
 inline constexpr std::chrono::milliseconds kLateSound{250};
 
+// The one rule for lateness: a frame, or a sound's first frame, heard at
+// `heard` when it was due at `due` is late past bearing. Every output and the
+// stream's own watch on its server judge by it.
+inline bool tooLate(std::chrono::steady_clock::time_point due,
+                    std::chrono::steady_clock::time_point heard) {
+  return heard - due > kLateSound;
+}
+
 // The sounds one event asked for: they start together, on the same sample of
 // the mix, or are skipped together when late.
 struct SoundStart {
@@ -40,7 +48,7 @@ struct SoundStart {
 
   // Whether the sounds would be late if their first frame were heard at
   // `heard`.
-  bool late(Time heard) const { return heard - asked > kLateSound; }
+  bool late(Time heard) const { return tooLate(asked, heard); }
   // The rule every output follows: the sounds start when their first frame
   // will be heard in time (at `heard`: now, and what the output has queued
   // ahead of them), or are skipped and never heard; each has its line in the

@@ -19,6 +19,7 @@ enum class StreamEvent {
   ServerDid,            // the server uncorked or emptied the stream, as last asked
   ServerRefused,        // ...or would not
   FramesAsked,          // the server asks for frames
+  FramesAskedLate,      // ...after a stall, while it holds sound that fell due past kLateSound
   ServerGone,           // the connection or the stream failed
 };
 
@@ -41,7 +42,9 @@ struct StreamMove {
 // A sound asked for while the stream rests or holds only silence wakes it, so
 // that the server plays that sound next; frames are written only once the
 // server has said it did so, so that a server that stopped answering is given
-// nothing it would play late.
+// nothing it would play late. A server that comes back from a stall holding
+// sound that fell due meanwhile is emptied, and the sound goes on from where
+// it is due.
 constexpr StreamMove move(StreamState state, StreamEvent event) {
   using S = StreamState;
   using E = StreamEvent;
@@ -58,7 +61,9 @@ constexpr StreamMove move(StreamState state, StreamEvent event) {
       if (event == E::ServerRefused) return {S::Lost, A::TellLost};
       return {S::Waking, A::None};
     case S::Playing:
-      if (event == E::SoundAskedInSilence) return {S::Waking, A::Empty};
+      if (event == E::SoundAskedInSilence || event == E::FramesAskedLate) {
+        return {S::Waking, A::Empty};
+      }
       if (event == E::Quiet) return {S::Resting, A::CorkAndEmpty};
       if (event == E::FramesAsked) return {S::Playing, A::Write};
       return {S::Playing, A::None};

@@ -111,7 +111,8 @@ constexpr Driver kDrivers[] = {
     {"dsound", kAlways, kStill},      {"winmm", kAlways, kStill},
     {"port", kAlways, kStill},        {"opensl", kAlways, kStill},
     {"oboe", {1, 21, 0}, kStill},     {"qsa", kAlways, {1, 21, 0}},
-    {"sdl2", {1, 19, 0}, kStill},     {"otherio", {1, 24, 0}, kStill},
+    {"sdl2", {1, 19, 0}, kStill},     {"sdl3", {1, 24, 2}, kStill},
+    {"otherio", {1, 24, 0}, kStill},
     {"null", kAlways, kStill},        {"wave", kAlways, kStill},
 };
 
@@ -130,10 +131,11 @@ bool pulseComesFirst(std::string_view drivers, OpenAlVersion version) {
   while (true) {
     const std::size_t comma = drivers.find(',');
     std::string_view name = trimmed(drivers.substr(0, comma));
-    // An empty entry, the last above all, keeps the rest in the library's order.
-    keepsOnlyTheNamed = !name.empty();
     const bool takenOut = !name.empty() && name.front() == '-';
     if (takenOut) name.remove_prefix(1);
+    // An empty entry, or a lone "-", at the end keeps the rest in the
+    // library's order.
+    keepsOnlyTheNamed = !name.empty();
     if (!name.empty() && knownTo(name, version) &&
         std::find(out.begin(), out.end(), name) == out.end()) {
       const auto at = std::find(named.begin(), named.end(), name);

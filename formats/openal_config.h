@@ -33,7 +33,7 @@ constexpr bool operator<(const OpenAlVersion& a, const OpenAlVersion& b) {
 }
 // The newest release whose drivers the game knows; a library whose version
 // cannot be told is read as this one.
-inline constexpr OpenAlVersion kNewestOpenAl{1, 24, 3};
+inline constexpr OpenAlVersion kNewestOpenAl{1, 25, 1};
 
 // The release in the library's file name, as Linux distributions install it
 // ("libopenal.so.1.19.1", or a path ending so); nothing when it names none.

@@ -7,9 +7,10 @@
 
 namespace trinero {
 
-void ClickTracker::press(QMouseEvent* e) {
+bool ClickTracker::press(QMouseEvent* e) {
   pressed_ = e->button() == Qt::LeftButton;
   e->accept();
+  return pressed_;
 }
 
 bool ClickTracker::release(QMouseEvent* e, const QRect& area) {
@@ -28,7 +29,7 @@ RaisedPanel::RaisedPanel(const char* name, QRect geometry, QWidget* parent) : QF
 }
 
 void RaisedPanel::mousePressEvent(QMouseEvent* e) {
-  tracker_.press(e);
+  if (tracker_.press(e)) clickBegun();
 }
 void RaisedPanel::mouseReleaseEvent(QMouseEvent* e) {
   if (tracker_.release(e, rect())) clickEnded();
@@ -52,7 +53,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
-  tracker_.press(e);
+  if (tracker_.press(e)) clickBegun();
 }
 void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
   if (tracker_.release(e, rect())) clickEnded();

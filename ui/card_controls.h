@@ -14,7 +14,8 @@ namespace trinero {
 // same control.
 class ClickTracker {
  public:
-  void press(QMouseEvent* e);
+  // True when this press begins a click.
+  bool press(QMouseEvent* e);
   // True when this release ends a click inside `area`.
   bool release(QMouseEvent* e, const QRect& area);
 
@@ -33,7 +34,8 @@ class RaisedPanel : public QFrame {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  // Called when a click on the panel ends.
+  // Called when a click on the panel begins, and when it ends.
+  virtual void clickBegun() {}
   virtual void clickEnded() {}
 
  private:
@@ -55,7 +57,8 @@ class PictureBox : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  // Called when a click on the image ends.
+  // Called when a click on the image begins, and when it ends.
+  virtual void clickBegun() {}
   virtual void clickEnded() {}
 
  private:
@@ -77,9 +80,12 @@ class CardPanel : public RaisedPanel {
   }
 
  signals:
+  // The button went down on the card: a click, and its sound, may follow.
+  void pressed();
   void clicked(int position);
 
  protected:
+  void clickBegun() override { emit pressed(); }
   void clickEnded() override { click(); }
 
  private:
@@ -96,9 +102,11 @@ class CardFace : public PictureBox {
   int position() const { return position_; }
 
  signals:
+  void pressed();
   void clicked(int position);
 
  protected:
+  void clickBegun() override { emit pressed(); }
   void clickEnded() override { emit clicked(position_); }
 
  private:

@@ -173,9 +173,12 @@ void TForm1::buildTable(QWidget* client) {
     white.setColor(QPalette::WindowText, Qt::black);
     number->setPalette(white);
 
-    // The panel and its face share the card's one click handler.
+    // The panel and its face share the card's one click handler. A press
+    // readies the sound ahead of the click, for an output slow to wake.
     connect(panel, &CardPanel::clicked, this, &TForm1::Pnl_card_Click);
     connect(face, &CardFace::clicked, this, &TForm1::Pnl_card_Click);
+    connect(panel, &CardPanel::pressed, this, [this] { sound_output_->prepare(); });
+    connect(face, &CardFace::pressed, this, [this] { sound_output_->prepare(); });
     Pnl_card[p] = panel;
     controls_.cards[p] = panel;
     Img_cpic[p] = face;

@@ -268,20 +268,61 @@ TEST_F(Engines, TheBestOutputTakesOverOnceItAnswers) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-// A resting fallback is looked at too: the best output takes over while the
-// game waits for a player.
-TEST_F(Engines, TheBestOutputTakesOverWhileTheOtherRests) {
+// The best output is tried once more as the other rests, and not while it
+// rests: a game that waits for a player does nothing at all. The next sound
+// wakes the other, and the best takes over once that sound has ended.
+TEST_F(Engines, NothingIsTriedWhileTheOtherRests) {
   record_.opensAt[0] = Opened::NoServer;
   record_.restAfter = 100ms;
   engine_.open();
-  lookWhenDue();  // rests, then the best is tried at its time
+  EXPECT_EQ(record_.tried, 2);
+  lookWhenDue();  // its rest is due: the best is tried first
+  EXPECT_EQ(record_.tried, 3);
   EXPECT_EQ(record_.rests, 1);
-  EXPECT_EQ(engine_.nextLook(), kStart + kFirstRetry);
-  record_.opensAt[0] = Opened::Yes;
-  lookWhenDue();
-  EXPECT_EQ(record_.opened, 2);
+  EXPECT_EQ(engine_.nextLook(), Time::max());
+  record_.opensAt[0] = Opened::Yes;  // a server appears while all rests
+
+  now_ += 60s;
   play("Mpr_turnup");
-  EXPECT_EQ(record_.startedOn, std::vector<std::size_t>{0});
+  EXPECT_EQ(record_.startedOn, std::vector<std::size_t>{1});
+  EXPECT_EQ(record_.tried, 3);
+  lookWhenDue();
+  EXPECT_EQ(record_.tried, 4);
+  play("Mpr_ok");
+  EXPECT_EQ(record_.startedOn, (std::vector<std::size_t>{1, 0}));
+}
+
+// Opening waits for a server's answer as long as the game has nothing else to
+// play through; a try for the better output while the other plays waits only
+// kBetterAnswer, so that a click meanwhile still starts in time.
+TEST_F(Engines, ATryWhileAnotherPlaysWaitsLittle) {
+  record_.opensAt[0] = Opened::NoAnswer;
+  engine_.open();
+  record_.opensAt[0] = Opened::NoServer;
+  lookWhenDue();  // no output yet: a full try, the other opens
+  lookWhenDue();  // the better one tried while the other plays
+  EXPECT_EQ(record_.patience, (std::vector<std::chrono::milliseconds>{
+                                  kServerAnswer, kServerAnswer, kServerAnswer, kBetterAnswer}));
+}
+
+// A press readies an output slow to wake from its rest, which rests again
+// once all has been quiet long enough; an output that wakes quickly is left
+// resting.
+TEST_F(Engine, APressWakesAnOutputSlowToWake) {
+  engine_.open();
+  lookWhenDue();
+  EXPECT_EQ(record_.rests, 1);
+  engine_.prepare();
+  EXPECT_EQ(record_.prepared, 1);
+  EXPECT_EQ(engine_.nextLook(), Time::max());  // it did not wake
+  record_.wakesOnPrepare = true;
+  engine_.prepare();
+  EXPECT_EQ(engine_.nextLook(), now_ + kQuiet);
+  lookWhenDue();
+  EXPECT_EQ(record_.rests, 2);
+  play("Mpr_turnup");
+  engine_.prepare();  // awake: nothing to ready
+  EXPECT_EQ(record_.prepared, 2);
 }
 
 // One line for each change: silent, and why, as the outputs said; back, and

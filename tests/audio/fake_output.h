@@ -40,6 +40,9 @@ struct OutputRecord {
   std::vector<std::size_t> startedOn;  // each start's output, by its place in the order
   std::function<void()> changed;       // the latest outputs' hook for news
   int tried = 0;                       // outputs asked to open
+  std::vector<std::chrono::milliseconds> patience;  // each try's wait for a server
+  int prepared = 0;                                 // told a sound may follow
+  bool wakesOnPrepare = false;                      // set by the test: the output is slow to wake
 
   template <typename Change>
   void set(Change change) {
@@ -65,10 +68,11 @@ class FakeOutput : public AudioOutput {
     if (open_) record_.set([](OutputRecord& r) { r.held.clear(); });
   }
 
-  Opened open() override {
+  Opened open(std::chrono::milliseconds patience) override {
     std::unique_lock<std::mutex> lock(record_.mutex);
     record_.letThrough.wait(lock, [this] { return !record_.slowToOpen; });
     ++record_.tried;
+    record_.patience.push_back(patience);
     if (record_.openTakes) record_.openTakes();
     const auto at = record_.opensAt.find(rank_);
     const Opened opens = at != record_.opensAt.end() ? at->second : record_.opens;
@@ -105,6 +109,14 @@ class FakeOutput : public AudioOutput {
   }
   void rest() override {
     record_.set([](OutputRecord& r) { ++r.rests; });
+  }
+  bool prepare() override {
+    bool wakes = false;
+    record_.set([&](OutputRecord& r) {
+      ++r.prepared;
+      wakes = r.wakesOnPrepare;
+    });
+    return wakes;
   }
   bool lost() override {
     const std::lock_guard<std::mutex> lock(record_.mutex);

@@ -211,7 +211,7 @@ void SoundTest::openAlDeviceStartsOrSkipsAndRests() {
   const trinero::OpenAl* al = trinero::loadOpenAl(false);
   QVERIFY2(al, "OpenAL Soft is needed (libopenal1)");
   trinero::OpenAlOutput device(*al, {[] { return Clock::now(); }, {}});
-  QVERIFY(device.open() == trinero::AudioOutput::Opened::Yes);
+  QVERIFY(device.open(trinero::kServerAnswer) == trinero::AudioOutput::Opened::Yes);
   QVERIFY(!device.lost());
   QVERIFY(device.hold(SoundId{0}, std::make_shared<const trinero::WaveSound>(someSound())));
   const SoundLogCapture log;

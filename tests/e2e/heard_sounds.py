@@ -104,7 +104,7 @@ def _pair_turn_up(rec, at, ok, turn_up):
     return lo + int(starts[best]), float(g_ok[best]), float(g_up[best])
 
 
-def heard_starts(samples, sounds):
+def heard_starts(samples, sounds, cut=0.0):
     """Where the recording (raw 16-bit samples, or a path to them) holds the game's
     sounds: the turn-up and the pair sound starts in samples, the recording with
     the pair sounds taken out, and the two sounds as heard there (all a Heard).
@@ -113,7 +113,13 @@ def heard_starts(samples, sounds):
     turn-up sounds on what is left once the pair sounds are taken out. A start is
     a start even when cut short: clean starts match fully, those under a pair
     sound's remainder still above 0.8, and nothing else in a recording of the game
-    comes near 0.6."""
+    comes near 0.6.
+
+    With `cut` (seconds), a turn-up sound is known by its part from that far in:
+    a recorder on a PulseAudio sink's monitor may miss the first milliseconds of
+    a sound written where the sink has already rendered ahead and takes it back,
+    though the sink plays it whole. Its start is then where that part lies, less
+    `cut`."""
     rec = (np.fromfile(samples, dtype="<i2") if isinstance(samples, str) else samples).astype(float)
     turn_up = template(os.path.join(sounds, "turn_up.wav"))
     ok = template(os.path.join(sounds, "ok.wav"))
@@ -129,10 +135,11 @@ def heard_starts(samples, sounds):
             start, gain, _ = found
             under_pairs.append(start)
         rest[i:i + n] -= gain * ok[:n]
-    start = turn_up[: int(0.03 * RATE)]
+    skipped = int(cut * RATE)
+    start = turn_up[skipped: skipped + int(0.03 * RATE)]
     apart = int(0.03 * RATE)
-    elsewhere = [i for i in onsets(rest, start, 0.75, apart)
-                 if all(abs(i - j) >= apart for j in under_pairs)]
+    elsewhere = [i - skipped for i in onsets(rest, start, 0.75, apart)
+                 if all(abs(i - skipped - j) >= apart for j in under_pairs)]
     return Heard(sorted(elsewhere + under_pairs), ok_at, rest, turn_up, ok)
 
 

@@ -407,7 +407,10 @@ def big_buffer(session, program, date, kind):
     logged = sound_log(case.log)
     ups = [what for name, what, _ in logged if name == "Mpr_turnup"]
     oks = [what for name, what, _ in logged if name == "Mpr_ok"]
-    heard = heard_starts(recorder.all_samples(), os.path.join(case.folder, "date", "se"))
+    # Only when a sound is heard is judged here, not whether it is whole: a
+    # sound is known by its part from 10 ms in, which the recorder never misses.
+    heard = heard_starts(recorder.all_samples(), os.path.join(case.folder, "date", "se"),
+                         cut=0.01)
     print("logged %s; pair %s" % (ups, oks))
     if "started" not in ups:
         fail("with PULSE_LATENCY_MSEC=1000 the game started no sound at all")

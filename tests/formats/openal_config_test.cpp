@@ -106,11 +106,14 @@ const DriversCase kDriverLists[] = {
     {"UnknownPassedOver", "sdl3,pulse", kDebian12, true},
     {"ExclusionKeepsTheRest", "-jack,", kDebian12, true},
     {"ExclusionAloneKeepsNothing", "-jack", kDebian12, false},
+    {"ALoneDashKeepsTheRest", "-jack,-", kDebian12, true},
+    {"ALoneDashAfterAlsa", "alsa,-", kDebian12, false},
     {"PulseExcluded", "-pulse,", kDebian12, false},
     {"PulseExcludedAmongOthers", "-jack,-pulse,", kDebian12, false},
     {"PulseExcludedThenNamed", "-pulse,pulse", kDebian12, false},
     {"ExclusionsThenPulse", "-jack,pulse", kDebian12, true},
     {"NamedThenExcluded", "alsa,-alsa,", kDebian12, true},
+    {"PulseNamedThenExcluded", "pulse,-pulse", kDebian12, false},
     {"EmptyEntries", ",,pulse", kDebian12, true},
     {"CommasOnly", ",,", kDebian12, true},
     // PipeWire's driver, first in the library's own order from 1.22 on: named
@@ -125,6 +128,8 @@ const DriversCase kDriverLists[] = {
     {"PulseBeforePipeWireOn1_24", "pulse,pipewire", kDebian13, true},
     {"ExclusionKeepsTheRestOn1_24", "-jack,", kDebian13, true},
     {"NothingOn1_24", "", kDebian13, true},
+    // SDL3's driver, from 1.24.2 on.
+    {"Sdl3BeforePulseOn1_24", "sdl3,pulse", kDebian13, false},
     {"OboeBeforePulseOn1_19", "oboe,pulse", kDebian12, true},
     {"OboeBeforePulseOn1_24", "oboe,pulse", kDebian13, false},
     {"MmdevapiBeforePulseOn1_19", "mmdevapi,pulse", kDebian12, true},

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "audio/openal_output.h"
 #include "audio/server_queue.h"
 #include "audio/sound_output.h"
 #include "game/table_constants.h"
@@ -94,7 +95,9 @@ const std::vector<Group>& groups() {
       {"sound",
        {{"kLateSound", std::chrono::duration_cast<std::chrono::milliseconds>(kLateSound).count()},
         {"kQueued", kQueued.count()},
-        {"kStep", kStep.count()}}},
+        {"kStep", kStep.count()},
+        {"kDeviceQuiet",
+         std::chrono::duration_cast<std::chrono::milliseconds>(kDeviceQuiet).count()}}},
   };
   return all;
 }
