@@ -364,8 +364,10 @@ const QueueCase kQueues[] = {
     // PULSE_LATENCY_MSEC=400 on PulseAudio: the stream's part and the
     // output's part together are too late behind a sound.
     {"TheOutputsShareCounts", 200ms, 90ms, false, "skipped", "started"},
-    {"AnOutputTooSlowForAnySound", kQueued, 300ms, false, "skipped", "skipped"},
-    {"ASuspendedOutputIsNotBelieved", kQueued, 0ms, true, "started", "started"},
+    // An output slower than kLateSound: no sound is ever in time.
+    {"AnOutputTooSlow", kQueued, 300ms, false, "skipped", "skipped"},
+    // A suspended output tells a latency of no worth, which is not believed.
+    {"ASuspendedOutput", kQueued, 0ms, true, "started", "started"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Server, Queue, ::testing::ValuesIn(kQueues), testing::CaseName());
