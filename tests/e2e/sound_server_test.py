@@ -30,7 +30,8 @@
     sound_server_test.py device-busy SERVER PROGRAM DATE_FOLDER
         The player's settings have the game play through OpenAL Soft's own
         device, and both cores are kept busy: the cards of a game, a few
-        seconds apart, all start their sounds; none is skipped for a device
+        seconds apart, all start their sounds, and so does a card clicked once
+        the device has closed after a long think; none is skipped for a device
         opened again.
     sound_server_test.py big-buffer SERVER PROGRAM DATE_FOLDER
         The player set PULSE_LATENCY_MSEC=1000: every card's sound is heard
@@ -70,6 +71,8 @@ from xtest import Presser
 CLOSE_BOUND = 10.0
 SOUND_OFF = "trinero: sound is off: no sound server, and no sound device could be opened"
 SOUND_BACK = "trinero: sound is back: the game's own stream on the sound server"
+# How long a player's button stays down in a click.
+HELD = 0.08
 # How long a frozen server stays frozen: far longer than a sound may be late.
 FROZEN = 2.0
 # How long the game and its server are left once the output rests, before
@@ -374,11 +377,17 @@ def device_busy(session, program, date, kind):
         case.click(*cards)
         time.sleep(3.0)  # the turn-back, and a player thinking
     case.wait_logged(7, "the game did not log every sound")
+    # A long think: the device closes, and the next card's press, held as a
+    # hand holds it, opens it again ahead of the click.
+    time.sleep(fact("kDeviceQuiet") / 1000 + 1.0)
+    x, y = case.window.card(first)
+    case.window.xdotool("mousemove", x, y, "mousedown", 1, "sleep", HELD, "mouseup", 1)
+    case.wait_logged(8, "the game did not log the sound of the card after a long think")
     session.processes.stop_all()
     skipped = [name for name, what in case.logged() if what != "started"]
     if skipped:
         fail("through OpenAL Soft's own device on a busy machine, skipped: %s" % skipped)
-    print("device, busy, %s: every card's sound started" % kind)
+    print("device, busy, %s: every card's sound started, after a long think too" % kind)
 
 
 # How late a click's sound may be heard: as late as the game starts a sound,
