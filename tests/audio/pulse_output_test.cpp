@@ -31,34 +31,31 @@ using Opened = AudioOutput::Opened;
 constexpr Time kStart = Time{} + 1000s;
 constexpr unsigned kRate = 48000;
 
-// A sound of the output's rate, loud all through its length.
-std::shared_ptr<const WaveSound> sound(std::chrono::milliseconds length) {
-  auto made = std::make_shared<WaveSound>();
-  made->channels = 1;
-  made->sampleRate = kRate;
-  made->bitsPerSample = 16;
+// A sound of the output's rate, its frame i holding sample(i).
+template <typename Sample>
+std::shared_ptr<const WaveSound> made(std::chrono::milliseconds length, Sample sample) {
+  auto wave = std::make_shared<WaveSound>();
+  wave->channels = 1;
+  wave->sampleRate = kRate;
+  wave->bitsPerSample = 16;
   const std::size_t frames = kRate * length.count() / 1000;
   for (std::size_t i = 0; i < frames; ++i) {
-    made->samples.push_back(0x00);
-    made->samples.push_back(0x40);  // 16384
+    const std::uint16_t value = sample(i);
+    wave->samples.push_back(static_cast<std::uint8_t>(value & 0xff));
+    wave->samples.push_back(static_cast<std::uint8_t>(value >> 8));
   }
-  return made;
+  return wave;
+}
+
+// A sound loud all through its length.
+std::shared_ptr<const WaveSound> sound(std::chrono::milliseconds length) {
+  return made(length, [](std::size_t) { return std::uint16_t{16384}; });
 }
 
 // A sound whose frame i holds i + 1, so that every frame heard tells which of
 // the sound's frames it is, and so when it was due.
 std::shared_ptr<const WaveSound> ramp(std::chrono::milliseconds length) {
-  auto made = std::make_shared<WaveSound>();
-  made->channels = 1;
-  made->sampleRate = kRate;
-  made->bitsPerSample = 16;
-  const std::size_t frames = kRate * length.count() / 1000;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const auto value = static_cast<std::uint16_t>(i + 1);
-    made->samples.push_back(static_cast<std::uint8_t>(value & 0xff));
-    made->samples.push_back(static_cast<std::uint8_t>(value >> 8));
-  }
-  return made;
+  return made(length, [](std::size_t i) { return static_cast<std::uint16_t>(i + 1); });
 }
 
 class Stream : public ::testing::Test {
