@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 using Time = AudioOutput::Time;
 
 // The library's calls the test stands between: opening a device takes the
-// time the test says, and a device tells the latency the test says.
+// time the test says, and a device tells the latency the test says. They are
+// noexcept, as newer releases of the library declare its calls.
 struct Rig {
   const OpenAl* library = nullptr;
   Time now = Time{} + 1000s;
@@ -28,12 +29,12 @@ struct Rig {
 };
 Rig rig;
 
-ALCdevice* openTaking(const ALCchar* name) {
+ALCdevice* openTaking(const ALCchar* name) noexcept {
   rig.now += rig.openTakes;
   return rig.library->alcOpenDevice(name);
 }
 
-void tellLatency(ALCdevice* device, ALCenum what, ALCsizei size, ALCint64SOFT* values) {
+void tellLatency(ALCdevice* device, ALCenum what, ALCsizei size, ALCint64SOFT* values) noexcept {
   if (what != ALC_DEVICE_LATENCY_SOFT) {
     rig.library->alcGetInteger64vSOFT(device, what, size, values);
     return;
