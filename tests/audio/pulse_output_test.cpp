@@ -30,6 +30,10 @@ using Opened = AudioOutput::Opened;
 
 constexpr Time kStart = Time{} + 1000s;
 constexpr unsigned kRate = 48000;
+// How long the library may go on with a sound that ended: OpenAL Soft 1.24
+// holds its last frame to the end of a mixing line of 1024 frames at most,
+// then fades it out over 64.
+constexpr std::size_t kEndFadeMs = (1024 + 64) * 1000 / kRate + 1;
 
 // A sound of the output's rate, its frame i holding sample(i).
 template <typename Sample>
@@ -122,7 +126,8 @@ TEST_F(Stream, WakesForASoundAndRestsOnceItIsHeard) {
   fake_.play(100ms);
   ASSERT_GT(fake_.writes.size(), 1u);
   EXPECT_EQ(fake_.writes[1].seek, PA_SEEK_RELATIVE);
-  EXPECT_NEAR(soundMs(), 100, 1);
+  EXPECT_GE(soundMs(), 99u);
+  EXPECT_LE(soundMs(), 100 + kEndFadeMs);
   EXPECT_TRUE(output_->playing());  // the last of it is still on its way
   fake_.play(100ms);
   EXPECT_FALSE(output_->playing());
@@ -197,8 +202,8 @@ TEST_F(Stream, SilenceWaitsForTheServersQueue) {
 }
 
 // The silence after a sound's last frame is not the sound: a sound ending
-// early in a write counts as heard once its own frames have been, the margin
-// after.
+// early in a write counts as heard once its own frames have been, and the
+// library's fade-out after them, the margin after.
 TEST_F(Stream, ASoundEndsWithItsLastLoudFrame) {
   ASSERT_EQ(open(sound(20ms)), Opened::Yes);
   click();
@@ -206,7 +211,9 @@ TEST_F(Stream, ASoundEndsWithItsLastLoudFrame) {
   ASSERT_GT(fake_.writes[0].samples.size() / 2, fake_.frames(30ms));  // the sound, and silence
   fake_.play(60ms);
   EXPECT_TRUE(output_->playing());  // the margin after it
-  fake_.play(12ms);
+  // Past the sound, its fade-out and the margin; the write's end and the
+  // margin still to come.
+  fake_.play(24ms);
   EXPECT_FALSE(output_->playing());
 }
 
@@ -227,7 +234,10 @@ std::ostream& operator<<(std::ostream& out, const StallCase& c) {
 class Stall : public Stream, public ::testing::WithParamInterface<StallCase> {
  protected:
   // Every frame of the ramp heard: when it was due (its place in the sound,
-  // after the first), and when it was heard.
+  // after the first), and when it was heard. The sound only ever goes on, or
+  // skips ahead: a frame no further on than the one before is the library
+  // holding and fading out the sound's last frame as it ends (OpenAL Soft
+  // 1.24 does), not the sound.
   struct Frame {
     std::chrono::nanoseconds late;
   };
@@ -235,6 +245,7 @@ class Stall : public Stream, public ::testing::WithParamInterface<StallCase> {
     std::vector<Frame> frames;
     float first = 0.0f;
     Time firstAt{};
+    std::size_t last = 0;
     for (const FakePulse::Heard& heard : fake_.heard) {
       const float value = heard.frame[0];
       if (value == 0.0f) continue;
@@ -243,6 +254,8 @@ class Stall : public Stream, public ::testing::WithParamInterface<StallCase> {
         firstAt = heard.at;
       }
       const auto index = static_cast<std::size_t>(std::lround(value / first)) - 1;
+      if (!frames.empty() && index <= last) continue;
+      last = index;
       const Time due = firstAt + framesTime(index, kRate);
       frames.push_back({heard.at - due});
     }
