@@ -65,9 +65,7 @@ void AudioEngine::use(std::unique_ptr<AudioOutput> output, std::size_t rank) {
   for (const auto& [id, sound] : sounds_) output_->hold(id, sound);
   const Time now = clock_();
   state_ = State::Open;
-  resting_ = false;
-  restAt_ = now + output_->restAfter();
-  lookAt_ = now + kLookAgain;
+  awake(now);
   retryAfter_ = kFirstRetry;
   betterAfter_ = kFirstRetry;
   betterAt_ = now + betterAfter_;
@@ -123,6 +121,14 @@ void AudioEngine::tell(Silence why) {
   }
 }
 
+// The output is awake from `now`: it rests once quiet that long, and is
+// looked at again meanwhile.
+void AudioEngine::awake(Time now) {
+  resting_ = false;
+  restAt_ = now + output_->restAfter();
+  lookAt_ = now + kLookAgain;
+}
+
 void AudioEngine::play(const SoundStart& sounds) {
   if (state_ == State::Open && output_->lost()) lose();
   if (state_ == State::Closed || state_ == State::Missing) tryOpen();
@@ -132,20 +138,15 @@ void AudioEngine::play(const SoundStart& sounds) {
     sounds.tell("skipped", now);
     return;
   }
-  resting_ = false;
   output_->start(sounds, now);
-  restAt_ = now + output_->restAfter();
-  lookAt_ = now + kLookAgain;
+  awake(now);
 }
 
 // A sound may follow soon: an output slow to wake wakes now, and rests again
 // once all has been quiet long enough.
 void AudioEngine::prepare() {
   if (state_ != State::Open || !resting_ || !output_->prepare()) return;
-  const Time now = clock_();
-  resting_ = false;
-  restAt_ = now + output_->restAfter();
-  lookAt_ = now + kLookAgain;
+  awake(clock_());
 }
 
 // Looks after the output. A better output is looked for only while the game

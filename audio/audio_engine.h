@@ -60,6 +60,7 @@ class AudioEngine {
   void use(std::unique_ptr<AudioOutput> output, std::size_t rank);
   void tryBetter(Time now);
   void lose();
+  void awake(Time now);
   void tell(Silence why);
 
   OutputMaker make_;

@@ -239,7 +239,7 @@ void PulseOutput::sinkInfo(pa_context*, const pa_sink_info* info, int, void* sel
 // finds that sound due long ago: the stream is emptied rather than heard late.
 void PulseOutput::framesAsked(pa_stream*, std::size_t bytes, void* self) {
   auto* output = static_cast<PulseOutput*>(self);
-  const Time heard = output->hooks_.clock() + output->outputLatency_ + output->queuedAhead();
+  const Time heard = output->heardFrom(output->hooks_.clock(), false);
   output->on(output->state_ == StreamState::Playing && output->stalledWithSound(heard)
                  ? StreamEvent::FramesAskedLate
                  : StreamEvent::FramesAsked,
@@ -409,6 +409,13 @@ PulseOutput::Clock::duration PulseOutput::queuedAhead() const {
   return timeOf((granted->tlength - writable) / frameBytes_);
 }
 
+// When the next frame written is heard: once the server has played what it
+// holds ahead of it (nothing at its playing point) and its output has played
+// it.
+PulseOutput::Time PulseOutput::heardFrom(Time now, bool atPlayingPoint) const {
+  return now + outputLatency_ + (atPlayingPoint ? Clock::duration{} : queuedAhead());
+}
+
 // The server asks for frames that would be heard past kLateSound after they
 // were due, and what it still holds, due before them, has sound in it: it
 // stalled with the sound in hand (frozen, or its output suspended).
@@ -426,7 +433,7 @@ void PulseOutput::write(std::size_t bytes, bool atPlayingPoint) {
   bytes -= bytes % frameBytes_;
   if (bytes == 0) return;
   const Time now = hooks_.clock();
-  const Time heard = now + outputLatency_ + (atPlayingPoint ? Clock::duration{} : queuedAhead());
+  const Time heard = heardFrom(now, atPlayingPoint);
   dropLate(heard);
   startAskedSounds(heard, now);
   // After a stall, frames emptied from the server may have been due after

@@ -72,6 +72,7 @@ class PulseOutput : public AudioOutput {
   void askTiming();
   bool quiet(Time now) const;
   Clock::duration queuedAhead() const;
+  Time heardFrom(Time now, bool atPlayingPoint) const;
   bool stalledWithSound(Time heard) const;
   void write(std::size_t bytes, bool atPlayingPoint);
   void dropLate(Time heard);

@@ -389,10 +389,10 @@ struct Calls {
   }
   static void contextUnref(pa_context*) { locked("pa_context_unref"); }
   static pa_usec_t now() { return FakePulse::microseconds(f().now_); }
-  static pa_stream* streamNew(pa_context*, const char*, const pa_sample_spec* spec,
+  static pa_stream* streamNew(pa_context*, const char*, const pa_sample_spec* format,
                               const pa_channel_map*, pa_proplist*) {
     FakePulse& fake = locked("pa_stream_new_with_proplist");
-    fake.streamRate = spec->rate;
+    fake.streamRate = format->rate;
     return fake.stream();
   }
   static void streamCallback(pa_stream*, pa_stream_notify_cb_t callback, void* userdata) {
