@@ -265,10 +265,21 @@ def run(session, program, date, kind, busy):
     # the recorder lost time there; the sound it lies in is judged below.
     for at, length in silent_steps(recorded):
         if excuses.reason(at, length) is None:
-            fail("the sound server played %d samples of silence inside a sound at %.3f s" %
-                 (length, at / RATE))
+            fail("the sound server played %d samples of silence inside a sound at %.3f s%s" %
+                 (length, at / RATE, after_start(recorder.moment(at), started(log))))
     check(recorder, recorded, excuses, plan, cp_pairs, started(log),
           os.path.join(folder, "date", "se"))
+
+
+def after_start(moment, starts):
+    """Where a moment of the recording lies after the last sound started before
+    it, as the game logged it: which sound a silence broke, and how far in."""
+    before = [(seconds, name) for seconds, name in starts if seconds <= moment]
+    if not before:
+        return ", before the game started a sound"
+    seconds, name = before[-1]
+    return ", %.0f ms after the game started %s (its start %d of %d)" % (
+        (moment - seconds) * 1000, name, len(before), len(starts))
 
 
 def started(log):
